@@ -108,6 +108,8 @@ std::optional<Url> Parser::Parse(std::string_view raw_input, const Url* base) {
   }
   // 1. Set url to a new URL.
   Url url;
+  // 2-3. Remove leading and trailing C0 control or space, and every ASCII
+  //      tab or newline.
   std::string storage;
   std::string_view input = Preprocess(raw_input, storage);
 
