@@ -160,7 +160,7 @@ TEST(CallbackListener, PeerThatGoesAwayLeavesTheListenerListening) {
   const Case cases[] = {
       {"closes at once", "", false},
       {"resets at once", "", true},
-      {"sends a partial head and resets", "GET /cb?g=par", true},
+      {"sends a partial bad head and resets", "GET /nope?g=par", true},
       {"sends a bad request and closes without reading", GetRequest("/nope"), false},
   };
   for (const Case& c : cases) {
