@@ -129,7 +129,9 @@ TEST(CallbackListener, ReadsTheHeadUntilItsEndTheStreamsEndOrAFullBuffer) {
     // The bytes beyond the buffer stay unread, so the close may reset the
     // connection before the response arrives; the outcome is what counts.
     const std::string response = ReceiveAll(*client);
-    if (!response.empty()) EXPECT_EQ(response, c.grant ? kAccepted : kRejected) << c.why;
+    if (!response.empty()) {
+      EXPECT_EQ(response, c.grant ? kAccepted : kRejected) << c.why;
+    }
     client->Close();
     if (c.grant) {
       ExpectCompleted(listener, *c.grant, c.why);
