@@ -173,7 +173,7 @@ std::optional<StateFileProblem> GeometryTracker::SaveAtExit(LiveWindows& windows
                                                             const std::filesystem::path& file) {
   std::lock_guard map_guard(map_lock_);
   for (auto& [label, record] : records_) {
-    const std::unique_ptr<GeometryWindow> window = windows.Find(label);
+    GeometryWindow* window = windows.Find(label);
     if (window && !UpdateGeometryFromWindow(record, *window)) {
       return StateFileProblem{"cannot read the window " + label};
     }

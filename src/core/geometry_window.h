@@ -3,7 +3,6 @@
 // and request can fail: a query then gives no value, a request gives false.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -49,8 +48,8 @@ class GeometryWindow {
 class LiveWindows {
  public:
   virtual ~LiveWindows() = default;
-  // No window: nullptr.
-  virtual std::unique_ptr<GeometryWindow> Find(std::string_view label) = 0;
+  // The window, valid until control returns to the event loop; nullptr if none.
+  virtual GeometryWindow* Find(std::string_view label) = 0;
 };
 
 }  // namespace vexmor

@@ -91,30 +91,9 @@ class FakeLiveWindows : public LiveWindows {
  public:
   std::map<std::string, FakeWindow*, std::less<>> windows;
 
-  std::unique_ptr<GeometryWindow> Find(std::string_view label) override {
+  GeometryWindow* Find(std::string_view label) override {
     auto found = windows.find(label);
-    if (found == windows.end()) return nullptr;
-    // A view that forwards to the fake, as the platform wraps its window.
-    struct View : GeometryWindow {
-      explicit View(FakeWindow& w) : w(w) {}
-      FakeWindow& w;
-      std::optional<PhysicalSize> InnerSize() override { return w.InnerSize(); }
-      std::optional<PhysicalPosition> OuterPosition() override { return w.OuterPosition(); }
-      std::optional<bool> IsMaximized() override { return w.IsMaximized(); }
-      std::optional<bool> IsMinimized() override { return w.IsMinimized(); }
-      std::optional<bool> IsVisible() override { return w.IsVisible(); }
-      std::optional<bool> IsDecorated() override { return w.IsDecorated(); }
-      std::optional<bool> IsFullscreen() override { return w.IsFullscreen(); }
-      std::optional<std::vector<MonitorArea>> Monitors() override { return w.Monitors(); }
-      bool SetDecorations(Decorations d) override { return w.SetDecorations(d); }
-      bool SetOuterPosition(PhysicalPosition p) override { return w.SetOuterPosition(p); }
-      bool SetInnerSize(PhysicalSize s) override { return w.SetInnerSize(s); }
-      bool Maximize() override { return w.Maximize(); }
-      bool SetFullscreen(Fullscreen f) override { return w.SetFullscreen(f); }
-      bool Show() override { return w.Show(); }
-      bool Focus() override { return w.Focus(); }
-    };
-    return std::make_unique<View>(*found->second);
+    return found == windows.end() ? nullptr : found->second;
   }
 };
 
