@@ -6,7 +6,7 @@
 #include "core/local_asset_origin.h"
 #include "core/settings.h"
 
-namespace vexmor {
+namespace vexmor::platform {
 namespace {
 
 void FinishWithError(WebKitURISchemeRequest* request) {
@@ -44,4 +44,4 @@ void RegisterAssetScheme(WebKitWebContext* context, const AssetTable& assets) {
                                          const_cast<AssetTable*>(&assets), nullptr);
 }
 
-}  // namespace vexmor
+}  // namespace vexmor::platform

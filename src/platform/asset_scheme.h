@@ -6,9 +6,9 @@
 
 #include "core/asset_table.h"
 
-namespace vexmor {
+namespace vexmor::platform {
 
 // Registers the "vexmor" scheme with `context`. `assets` must outlive it.
 void RegisterAssetScheme(WebKitWebContext* context, const AssetTable& assets);
 
-}  // namespace vexmor
+}  // namespace vexmor::platform

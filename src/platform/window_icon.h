@@ -9,7 +9,7 @@
 
 #include "core/application_context.h"
 
-namespace vexmor {
+namespace vexmor::platform {
 
 // Where the images lie in the embedded resources, each named "<n>x<n>.png".
 inline constexpr std::string_view IconResourcePrefix = "/com/vexmor/desktop/icons/";
@@ -32,4 +32,4 @@ std::optional<WindowIcon> MakeDefaultWindowIcon();
 // Makes `icon` the icon of every window that sets none of its own.
 void SetDefaultWindowIcon(const WindowIcon& icon);
 
-}  // namespace vexmor
+}  // namespace vexmor::platform

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-namespace vexmor {
+namespace vexmor::platform {
 namespace {
 
 // The committed PNG of one size as RGBA rows, to compare a loaded icon with.
@@ -104,4 +104,4 @@ TEST(MakeDefaultWindowIcon, HasTheSystemsLargeIconSize) {
 }
 
 }  // namespace
-}  // namespace vexmor
+}  // namespace vexmor::platform
