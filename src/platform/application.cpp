@@ -5,6 +5,7 @@
 #include "core/fatal.h"
 #include "core/product.h"
 #include "platform/application_handle.h"
+#include "platform/window_icon.h"
 
 namespace vexmor::platform {
 
@@ -25,6 +26,7 @@ std::variant<std::unique_ptr<Application>, BuildError> ApplicationBuilder::Build
     const char* display = std::getenv("DISPLAY");
     return BuildError{std::string("cannot open display: ") + (display ? display : "")};
   }
+  if (context.default_window_icon) SetDefaultWindowIcon(*context.default_window_icon);
   std::unique_ptr<Application> app(new Application(std::move(context), std::move(args),
                                                    std::move(facilities_),
                                                    std::move(startup_hook_)));
