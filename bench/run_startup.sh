@@ -26,12 +26,9 @@ mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset WAYLAND_DISPLAY DISPLAY VEXMOR_URL
 
-# The session's services (portal, accessibility bus) talk on stderr; keep that in
-# a log and show it only when the driver fails. The figures go to stdout.
-status=0
-dbus-run-session -- python3 "$here/startup_bench.py" --vexmor "$build/vexmor" \
-  --workdir "$work/bench" --json "$build/bench/startup.json" "$@" 2>"$work/session.log" || status=$?
-if [ "$status" -ne 0 ]; then
-  tail -n 40 "$work/session.log" >&2
-  exit "$status"
-fi
+# The session's own services (portal, accessibility bus) write to the output of
+# dbus-run-session: that goes to a log, while the driver keeps the caller's
+# stdout (fd 3) and stderr (fd 4).
+dbus-run-session -- sh -c 'exec python3 "$@" >&3 2>&4 3>&- 4>&-' sh \
+  "$here/startup_bench.py" --vexmor "$build/vexmor" --workdir "$work/bench" \
+  --json "$build/bench/startup.json" "$@" 3>&1 4>&2 >"$work/session.log" 2>&1

@@ -20,11 +20,14 @@ Every process is ended by its pid or by the process group the harness created.
 """
 
 import argparse
+import array
 import ctypes
 import http.server
 import json
 import os
 import random
+import re
+import shlex
 import shutil
 import signal
 import statistics
@@ -246,6 +249,42 @@ def pss_kib(pid):
     return 0
 
 
+def tree_unique_kib(pids):
+    """Resident memory of the processes with every page counted once, whoever else maps it.
+
+    Summed PSS splits a shared page among all its mappers on the machine, so it drops
+    when some other program maps the same libraries. This figure does not: pages
+    private to a process are taken from smaps, shared ones are told apart by their
+    page frame numbers (pagemap, readable by root)."""
+    private_kib, frames = 0, set()
+    pfn_mask = (1 << 55) - 1
+    for pid in pids:
+        vmas = []
+        try:
+            with open(f"/proc/{pid}/smaps") as f:
+                for line in f:
+                    key, _, rest = line.partition(" ")
+                    if "-" in key and not key.endswith(":"):
+                        start, end = key.split("-")
+                        vmas.append([int(start, 16), int(end, 16), 0, 0])
+                    elif key in ("Shared_Clean:", "Shared_Dirty:"):
+                        vmas[-1][2] += int(rest.split()[0])
+                    elif key in ("Private_Clean:", "Private_Dirty:"):
+                        vmas[-1][3] += int(rest.split()[0])
+            with open(f"/proc/{pid}/pagemap", "rb") as pagemap:
+                for start, end, shared, private in vmas:
+                    if not shared:
+                        private_kib += private
+                        continue
+                    pagemap.seek(start // 4096 * 8)
+                    entries = array.array("Q")
+                    entries.frombytes(pagemap.read((end - start) // 4096 * 8))
+                    frames.update(e & pfn_mask for e in entries if e >> 63)
+        except (OSError, IndexError):
+            continue
+    return private_kib + len(frames) * 4
+
+
 class Tree:
     """The process tree of one browser: the root plus orphans handed to us as subreaper."""
 
@@ -281,6 +320,9 @@ class Tree:
             kind = self.kinds[pid] = process_kind(pid)
             by_kind[kind] = by_kind.get(kind, 0) + kib
         return total / 1024, {k: v / 1024 for k, v in by_kind.items()}
+
+    def unique_mb(self):
+        return tree_unique_kib(self.pids()) / 1024
 
     def cpu_by_kind(self):
         out = {}
@@ -392,9 +434,18 @@ def fresh_env(base, rundir, display):
 
 # ---- the browsers -------------------------------------------------------------------
 
-def browser_commands(vexmor, origin):
+def browser_commands(vexmor, origin, also):
     url = origin + START_PATH
     cmds = {}
+    for spec in also:
+        name, _, command = spec.partition("=")
+        words = shlex.split(command.replace("{url}", url).replace("{origin}", origin))
+        n_env = 0
+        while n_env < len(words) and re.match(r"[A-Za-z_]\w*=", words[n_env]):
+            n_env += 1
+        env = dict(w.split("=", 1) for w in words[:n_env])
+        argv = words[n_env:]
+        cmds[name] = lambda d, argv=argv, env=env: (argv, env)
     if vexmor:
         cmds["vexmor"] = lambda d: ([str(vexmor)], {"VEXMOR_URL": origin})
     cmds["MiniBrowser"] = lambda d: ([MINIBROWSER, url], {})
@@ -444,6 +495,7 @@ def run_once(name, make_cmd, rundir, display, recorder, exclude, opts):
                 if pss_at is None and now >= load_s + opts.pss_delay:
                     pss_at = now
                     result["pss_mb"], result["pss_by_kind"] = tree.pss()
+                    result["unique_mb"] = tree.unique_mb()
                 if quiet is None and now >= load_s:
                     quiet = quiet_point(samples, load_s, opts.quiet_window, opts.quiet_rate)
                 if pss_at is not None and (quiet is not None or now >= opts.cap):
@@ -455,6 +507,8 @@ def run_once(name, make_cmd, rundir, display, recorder, exclude, opts):
     if "error" in result:
         return result
     result["first_request_ms"] = (first - t0) * 1000
+    result["cpu_at_request_s"] = cpu_at(samples, first - t0)
+    result["cpu_at_load_s"] = cpu_at(samples, load - t0)
     result["load_ms"] = (load - t0) * 1000
     result["page_load_ms"] = (report or {}).get("load")
     if quiet is None:
@@ -465,6 +519,11 @@ def run_once(name, make_cmd, rundir, display, recorder, exclude, opts):
         result["cpu_s"] = quiet[1]
     result["cpu_by_kind"] = tree.cpu_by_kind()
     return result
+
+
+def cpu_at(samples, t):
+    """Tree cpu seconds at the last sample taken at or before t."""
+    return max((cpu for ts, cpu in samples if ts <= t), default=0.0)
 
 
 def quiet_point(samples, not_before, window, rate):
@@ -523,7 +582,10 @@ def handover(vexmor, origin, rundir, display, recorder, exclude, opts):
 METRICS = [
     ("first_request_ms", "first request (ms)", "{:.0f}"),
     ("load_ms", "load event (ms)", "{:.0f}"),
+    ("cpu_at_request_s", "CPU by first request (s)", "{:.2f}"),
+    ("cpu_at_load_s", "CPU by load event (s)", "{:.2f}"),
     ("pss_mb", "PSS after load (MB)", "{:.0f}"),
+    ("unique_mb", "  each page once (MB)", "{:.0f}"),
     ("cpu_s", "CPU until quiet (s)", "{:.2f}"),
     ("quiet_ms", "quiet after (ms)", "{:.0f}"),
 ]
@@ -578,7 +640,9 @@ def print_table(table, names, opts, out=sys.stdout):
         if i == 0:
             print("  ".join("-" * w for w in widths), file=out)
     print(f"quiet: tree CPU below {opts.quiet_rate * 100:.0f}% of one core for {opts.quiet_window:.1f} s"
-          f" after load (cap {opts.cap:.0f} s); PSS {opts.pss_delay:.0f} s after load", file=out)
+          f" after load (cap {opts.cap:.0f} s); memory {opts.pss_delay:.0f} s after load: summed PSS of the"
+          f" tree, and its resident pages each counted once (not lowered by other programs that"
+          f" map the same libraries)", file=out)
     if "vexmor" in table and ref in table:
         verdicts = []
         for key, limit in TARGETS.items():
@@ -608,6 +672,9 @@ def parse_args():
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--warmup", type=int, default=1, help="uncounted rounds first")
     ap.add_argument("--browsers", default="vexmor,MiniBrowser,Chromium")
+    ap.add_argument("--also", action="append", default=[], metavar="NAME=[VAR=VALUE ...] COMMAND",
+                    help="one more browser to measure (add NAME to --browsers); {url} and {origin} "
+                         "are replaced, e.g. 'plain=WEBKIT_DISABLE_COMPOSITING_MODE=1 ./vexmor'")
     ap.add_argument("--handovers", type=int, default=10)
     ap.add_argument("--interval", type=float, default=0.05, help="sampling period, s")
     ap.add_argument("--pss-delay", type=float, default=3.0)
@@ -647,7 +714,7 @@ def main():
     opts.workdir.mkdir(parents=True, exist_ok=True)
     display = Display(opts.workdir)
     exclude = display.pids()
-    cmds = browser_commands(vexmor, origin)
+    cmds = browser_commands(vexmor, origin, opts.also)
     names = [n for n in wanted if n in cmds]
     print(f"page {len(page)} bytes at {origin}{START_PATH}; display {display.name}; "
           f"{opts.runs} runs each after {opts.warmup} warm-up round(s)", file=sys.stdout, flush=True)
@@ -664,7 +731,7 @@ def main():
                 if r["counted"]:
                     results.append(r)
                 brief = r.get("error") or (f"request {r['first_request_ms']:.0f} ms, load {r['load_ms']:.0f} ms, "
-                                           f"pss {r['pss_mb']:.0f} MB, cpu {r['cpu_s']:.2f} s, quiet "
+                                           f"pss {r['pss_mb']:.0f} MB ({r['unique_mb']:.0f}), cpu {r['cpu_s']:.2f} s, quiet "
                                            f"{'never' if r['quiet_ms'] is None else '%.0f ms' % r['quiet_ms']}")
                 print(f"  [{'run' if r['counted'] else 'warm-up'} {rnd}] {name}: {brief}", file=sys.stdout, flush=True)
                 if not opts.keep and "error" not in r:
