@@ -1,0 +1,120 @@
+#include "url/percent_encoding.h"
+
+#include <array>
+#include <cstdint>
+
+#include "url/code_points.h"
+
+namespace vexmor::url {
+namespace {
+
+// One bit per encode set; each set includes the ones above it where the
+// standard defines it so.
+constexpr uint8_t Bit(EncodeSet set) { return static_cast<uint8_t>(1u << static_cast<unsigned>(set)); }
+
+constexpr uint8_t kC0 = Bit(EncodeSet::C0Control);
+constexpr uint8_t kFragment = Bit(EncodeSet::Fragment);
+constexpr uint8_t kQuery = Bit(EncodeSet::Query);
+constexpr uint8_t kSpecialQuery = Bit(EncodeSet::SpecialQuery);
+constexpr uint8_t kPath = Bit(EncodeSet::Path);
+constexpr uint8_t kUserinfo = Bit(EncodeSet::Userinfo);
+constexpr uint8_t kComponent = Bit(EncodeSet::Component);
+constexpr uint8_t kForm = Bit(EncodeSet::FormUrlencoded);
+
+// Sets that contain each other, from the widest down.
+constexpr uint8_t kFormAndUp = kForm;
+constexpr uint8_t kComponentAndUp = kFormAndUp | kComponent;
+constexpr uint8_t kUserinfoAndUp = kComponentAndUp | kUserinfo;
+constexpr uint8_t kPathAndUp = kUserinfoAndUp | kPath;
+constexpr uint8_t kQueryAndUp = kPathAndUp | kQuery | kSpecialQuery;
+constexpr uint8_t kAll = kQueryAndUp | kFragment | kC0;
+
+constexpr std::array<uint8_t, 128> BuildTable() {
+  std::array<uint8_t, 128> t{};
+  // C0 controls (and, below, everything above U+007E) are in every set.
+  for (int c = 0; c < 0x20; ++c) t[c] = kAll;
+  t[0x7F] = kAll;
+  // The fragment set: C0 control set and space, ", <, >, `.
+  for (char c : {' ', '"', '<', '>', '`'}) t[static_cast<uint8_t>(c)] |= kFragment;
+  // The query set: C0 control set and space, ", #, <, >; the special-query
+  // set adds '. Every wider set starts from the query set.
+  for (char c : {' ', '"', '#', '<', '>'}) t[static_cast<uint8_t>(c)] |= kQueryAndUp;
+  t['\''] |= kSpecialQuery;
+  // The path set: query set and ?, ^, `, {, }.
+  for (char c : {'?', '^', '`', '{', '}'}) t[static_cast<uint8_t>(c)] |= kPathAndUp;
+  // The userinfo set: path set and /, :, ;, =, @, [ to ^, |.
+  for (char c : {'/', ':', ';', '=', '@', '[', '\\', ']', '^', '|'}) t[static_cast<uint8_t>(c)] |= kUserinfoAndUp;
+  // The component set: userinfo set and $ to &, +, ",".
+  for (char c : {'$', '%', '&', '+', ','}) t[static_cast<uint8_t>(c)] |= kComponentAndUp;
+  // The application/x-www-form-urlencoded set: component set and !, ' to ), ~.
+  for (char c : {'!', '\'', '(', ')', '~'}) t[static_cast<uint8_t>(c)] |= kFormAndUp;
+  return t;
+}
+
+constexpr std::array<uint8_t, 128> kTable = BuildTable();
+
+bool ByteInSet(unsigned char byte, EncodeSet set) {
+  return byte >= 0x80 || (kTable[byte] & Bit(set)) != 0;
+}
+
+constexpr char kHexUpper[] = "0123456789ABCDEF";
+
+}  // namespace
+
+bool InEncodeSet(char32_t code_point, EncodeSet set) {
+  return code_point >= 0x80 || (kTable[code_point] & Bit(set)) != 0;
+}
+
+// https://url.spec.whatwg.org/#string-percent-encode-after-encoding
+// NOTE: with UTF-8 every byte of a non-ASCII code point is >= 0x80 and in
+// every set, so encoding byte by byte equals encoding code point by code point.
+void PercentEncodeAppend(std::string& out, std::string_view input, EncodeSet set,
+                         SpaceAsPlus space_as_plus) {
+  for (char c : input) {
+    auto byte = static_cast<unsigned char>(c);
+    // 1. If spaceAsPlus is true and byte is 0x20 (SP), append U+002B (+).
+    if (space_as_plus == SpaceAsPlus::Yes && byte == 0x20) {
+      out.push_back('+');
+    } else if (ByteInSet(byte, set)) {
+      // 2. Otherwise, if isomorph is in percentEncodeSet, percent-encode byte.
+      out.push_back('%');
+      out.push_back(kHexUpper[byte >> 4]);
+      out.push_back(kHexUpper[byte & 0xF]);
+    } else {
+      // 3. Otherwise append the byte as it is.
+      out.push_back(c);
+    }
+  }
+}
+
+std::string PercentEncode(std::string_view input, EncodeSet set, SpaceAsPlus space_as_plus) {
+  std::string out;
+  out.reserve(input.size());
+  PercentEncodeAppend(out, input, set, space_as_plus);
+  return out;
+}
+
+// https://url.spec.whatwg.org/#percent-decode
+std::string PercentDecode(std::string_view input) {
+  // 1. Let output be an empty byte sequence.
+  std::string output;
+  output.reserve(input.size());
+  // 2. For each byte byte in input:
+  for (size_t i = 0; i < input.size(); ++i) {
+    char byte = input[i];
+    // 1. If byte is not 0x25 (%), append byte to output.
+    // 2. Otherwise, if byte is % and the next two bytes are not both ASCII
+    //    hex digits, append byte to output.
+    if (byte != '%' || i + 2 >= input.size() || !IsAsciiHexDigit(input[i + 1]) ||
+        !IsAsciiHexDigit(input[i + 2])) {
+      output.push_back(byte);
+      continue;
+    }
+    // 3. Otherwise append the byte the two hex digits stand for and skip them.
+    output.push_back(static_cast<char>(HexValue(input[i + 1]) * 16 + HexValue(input[i + 2])));
+    i += 2;
+  }
+  return output;
+}
+
+}  // namespace vexmor::url

@@ -1,0 +1,207 @@
+#include "url/url.h"
+
+#include "url/form_urlencoded.h"
+#include "url/parser.h"
+
+namespace vexmor::url {
+
+// https://url.spec.whatwg.org/#special-scheme
+bool IsSpecialScheme(std::string_view scheme) {
+  return scheme == "http" || scheme == "https" || scheme == "ws" || scheme == "wss" || scheme == "ftp" ||
+         scheme == "file";
+}
+
+// https://url.spec.whatwg.org/#default-port
+std::optional<uint16_t> DefaultPort(std::string_view scheme) {
+  if (scheme == "http" || scheme == "ws") return 80;
+  if (scheme == "https" || scheme == "wss") return 443;
+  if (scheme == "ftp") return 21;
+  return std::nullopt;
+}
+
+std::optional<Url> Url::Parse(std::string_view input, const Url* base) { return Parser::Parse(input, base); }
+
+bool Url::IsSpecial() const { return IsSpecialScheme(scheme_); }
+
+std::optional<std::string> Url::HostText() const {
+  if (!host_) return std::nullopt;
+  return SerializeHost(*host_);
+}
+
+std::optional<uint16_t> Url::EffectivePort() const { return port_ ? port_ : DefaultPort(scheme_); }
+
+std::string Url::PathText() const {
+  // https://url.spec.whatwg.org/#url-path-serializer
+  // 1. If url has an opaque path, then return url's path.
+  if (opaque_path_) return path_.empty() ? std::string() : path_[0];
+  // 2-3. Otherwise, "/" followed by each segment.
+  std::string output;
+  for (const std::string& segment : path_) {
+    output.push_back('/');
+    output.append(segment);
+  }
+  return output;
+}
+
+// https://url.spec.whatwg.org/#concept-url-serializer
+std::string Url::Serialize(ExcludeFragment exclude) const {
+  // 1. Let output be url's scheme and U+003A (:) concatenated.
+  std::string output;
+  output.reserve(scheme_.size() + 16 + (host_ ? 32 : 0) + (query_ ? query_->size() + 1 : 0) +
+                 (fragment_ ? fragment_->size() + 1 : 0) + 8 * path_.size());
+  output.append(scheme_);
+  output.push_back(':');
+  // 2. If url's host is non-null:
+  if (host_) {
+    // 1. Append "//" to output.
+    output.append("//");
+    // 2. If url includes credentials, then: append url's username; if url's
+    //    password is not the empty string, append ":" and url's password;
+    //    append "@".
+    if (!username_.empty() || !password_.empty()) {
+      output.append(username_);
+      if (!password_.empty()) {
+        output.push_back(':');
+        output.append(password_);
+      }
+      output.push_back('@');
+    }
+    // 3. Append url's host, serialized, to output.
+    output.append(SerializeHost(*host_));
+    // 4. If url's port is non-null, append U+003A (:) followed by url's
+    //    port, serialized, to output.
+    if (port_) {
+      output.push_back(':');
+      output.append(std::to_string(*port_));
+    }
+  }
+  // 3. If url's host is null, url does not have an opaque path, url's
+  //    path's size is greater than 1, and url's path[0] is the empty string,
+  //    then append U+002F (/) followed by U+002E (.) to output.
+  if (!host_ && !opaque_path_ && path_.size() > 1 && path_[0].empty()) output.append("/.");
+  // 4. Append the result of URL path serializing url to output.
+  if (opaque_path_) {
+    if (!path_.empty()) output.append(path_[0]);
+  } else {
+    for (const std::string& segment : path_) {
+      output.push_back('/');
+      output.append(segment);
+    }
+  }
+  // 5. If url's query is non-null, append U+003F (?), followed by url's
+  //    query, to output.
+  if (query_) {
+    output.push_back('?');
+    output.append(*query_);
+  }
+  // 6. If exclude fragment is false and url's fragment is non-null, then
+  //    append U+0023 (#), followed by url's fragment, to output.
+  if (exclude == ExcludeFragment::No && fragment_) {
+    output.push_back('#');
+    output.append(*fragment_);
+  }
+  // 7. Return output.
+  return output;
+}
+
+// https://url.spec.whatwg.org/#concept-url-origin
+Origin Url::GetOrigin() const {
+  // "blob": the origin of the URL its path holds, when that is an "http" or
+  // "https" URL; otherwise a new opaque origin. (Blob URL entries do not
+  // exist in the shell.)
+  if (scheme_ == "blob") {
+    std::optional<Url> path_url = Parse(PathText());
+    if (path_url && (path_url->scheme_ == "http" || path_url->scheme_ == "https")) return path_url->GetOrigin();
+    return Origin{};
+  }
+  // "ftp", "http", "https", "ws", "wss": the tuple origin (scheme, host, port).
+  if (scheme_ == "ftp" || scheme_ == "http" || scheme_ == "https" || scheme_ == "ws" || scheme_ == "wss") {
+    Origin origin;
+    origin.opaque = false;
+    origin.scheme = scheme_;
+    origin.host = host_ ? SerializeHost(*host_) : std::string();
+    origin.port = port_;
+    return origin;
+  }
+  // "file" (left to the implementation) and everything else: an opaque origin.
+  return Origin{};
+}
+
+// https://html.spec.whatwg.org/multipage/browsers.html#ascii-serialisation-of-an-origin
+std::string Origin::Serialize() const {
+  // 1. If origin is an opaque origin, then return "null".
+  if (opaque) return "null";
+  // 2-5. scheme, "://", host, and ":" with the port when it is non-null.
+  std::string result = scheme + "://" + host;
+  if (port) result += ":" + std::to_string(*port);
+  return result;
+}
+
+bool operator==(const Origin& a, const Origin& b) {
+  if (a.opaque || b.opaque) return false;
+  return a.scheme == b.scheme && a.host == b.host && a.port == b.port;
+}
+
+// https://url.spec.whatwg.org/#dom-urlsearchparams-append
+void Url::AppendQueryPairs(const std::vector<std::pair<std::string, std::string>>& pairs) {
+  // URLSearchParams's list is the query parsed as application/x-www-form-urlencoded.
+  QueryPairs list = query_ ? ParseFormUrlencoded(*query_) : QueryPairs{};
+  // 1. Append (name, value) to this's list.
+  list.insert(list.end(), pairs.begin(), pairs.end());
+  // 2. Run the update steps:
+  // https://url.spec.whatwg.org/#concept-urlsearchparams-update
+  // 2. Let serializedQuery be the serialization of query's list.
+  std::string serialized = SerializeFormUrlencoded(list);
+  // 3. If serializedQuery is the empty string, then set serializedQuery to null.
+  // 4. Set query's URL object's URL's query to serializedQuery.
+  if (serialized.empty()) {
+    query_.reset();
+    // 5. If serializedQuery is null, then potentially strip trailing spaces
+    //    from an opaque path with query's URL object.
+    // https://url.spec.whatwg.org/#potentially-strip-trailing-spaces-from-an-opaque-path
+    if (opaque_path_ && !fragment_ && !path_.empty()) {
+      std::string& path = path_[0];
+      while (!path.empty() && path.back() == ' ') path.pop_back();
+    }
+  } else {
+    query_ = std::move(serialized);
+  }
+}
+
+std::string Url::protocol() const { return scheme_ + ":"; }
+
+// https://url.spec.whatwg.org/#dom-url-host
+std::string Url::host_api() const {
+  // 2. If url's host is null, then return the empty string.
+  if (!host_) return {};
+  // 3. If url's port is null, return url's host, serialized.
+  // 4. Return url's host, serialized, followed by U+003A (:) and url's port, serialized.
+  std::string result = SerializeHost(*host_);
+  if (port_) result += ":" + std::to_string(*port_);
+  return result;
+}
+
+// https://url.spec.whatwg.org/#dom-url-hostname
+std::string Url::hostname() const { return host_ ? SerializeHost(*host_) : std::string(); }
+
+// https://url.spec.whatwg.org/#dom-url-port
+std::string Url::port_api() const { return port_ ? std::to_string(*port_) : std::string(); }
+
+// https://url.spec.whatwg.org/#dom-url-pathname
+std::string Url::pathname() const { return PathText(); }
+
+// https://url.spec.whatwg.org/#dom-url-search
+std::string Url::search() const {
+  // 1. If this's URL's query is either null or the empty string, return the
+  //    empty string. 2. Return U+003F (?), followed by this's URL's query.
+  if (!query_ || query_->empty()) return {};
+  return "?" + *query_;
+}
+
+// https://url.spec.whatwg.org/#dom-url-hash
+std::string Url::hash() const {
+  if (!fragment_ || fragment_->empty()) return {};
+  return "#" + *fragment_;
+}
+
+}  // namespace vexmor::url

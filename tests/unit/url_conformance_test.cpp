@@ -1,0 +1,210 @@
+// The URL Standard's own test data (read where it lies, never copied) and
+// our extra cases in the same format, through the parser and the URL API's
+// getters.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "url/host.h"
+#include "url/url.h"
+
+namespace vexmor::url {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// The data holds strings with lone surrogates ("\uD800"), which a URL API
+// receives as a USVString: each one becomes U+FFFD. The JSON reader rejects
+// them, so they are rewritten in the text before it is read.
+std::string ReplaceLoneSurrogates(const std::string& text) {
+  auto escape_at = [&](size_t i) -> int {
+    if (i + 6 > text.size() || text[i] != '\\' || text[i + 1] != 'u') return -1;
+    return std::stoi(text.substr(i + 2, 4), nullptr, 16);
+  };
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] != 'u') {
+      out.append(text, i, 2);  // any other escape, "\\" included
+      ++i;
+      continue;
+    }
+    int unit = escape_at(i);
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      int next = escape_at(i + 6);
+      if (next >= 0xDC00 && next <= 0xDFFF) {
+        out.append(text, i, 12);
+        i += 11;
+      } else {
+        out.append("\\uFFFD");
+        i += 5;
+      }
+    } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+      out.append("\\uFFFD");
+      i += 5;
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+
+std::optional<json> ReadJson(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::stringstream text;
+  text << in.rdbuf();
+  return json::parse(ReplaceLoneSurrogates(text.str()));
+}
+
+const fs::path kConformanceDir = VEXMOR_CONFORMANCE_DIR;
+
+// Parses through exactly-sized heap copies, so the sanitizers see any read
+// past the end of the input.
+std::optional<Url> ParseCopy(const std::string& input, const Url* base) {
+  std::vector<char> copy(input.begin(), input.end());
+  return Url::Parse(std::string_view(copy.data(), copy.size()), base);
+}
+
+// Runs every case object of a file in the urltestdata format; returns the
+// number that passed, `total` gets the number of cases.
+int RunUrlCases(const json& cases, int& total) {
+  int passed = 0;
+  total = 0;
+  for (const json& test : cases) {
+    if (!test.is_object()) continue;  // comments
+    ++total;
+    const std::string input = test.at("input").get<std::string>();
+    const std::string where = "input " + json(input).dump() + " base " + test.at("base").dump();
+    std::optional<Url> base;
+    if (!test.at("base").is_null()) {
+      base = ParseCopy(test.at("base").get<std::string>(), nullptr);
+      if (!base) {
+        ADD_FAILURE() << where << ": the base does not parse";
+        continue;
+      }
+    }
+    std::optional<Url> url = ParseCopy(input, base ? &*base : nullptr);
+    if (test.value("failure", false)) {
+      EXPECT_FALSE(url) << where << ": parsed as " << (url ? url->href() : "");
+      if (!url) ++passed;
+      continue;
+    }
+    if (!url) {
+      ADD_FAILURE() << where << ": failed, expected " << test.at("href");
+      continue;
+    }
+    const std::pair<const char*, std::string> components[] = {
+        {"href", url->href()},         {"protocol", url->protocol()}, {"username", url->username()},
+        {"password", url->password()}, {"host", url->host_api()},     {"hostname", url->hostname()},
+        {"port", url->port_api()},     {"pathname", url->pathname()}, {"search", url->search()},
+        {"hash", url->hash()},
+    };
+    bool ok = true;
+    for (const auto& [name, actual] : components) {
+      const std::string expected = test.at(name).get<std::string>();
+      EXPECT_EQ(actual, expected) << where << ": " << name;
+      ok = ok && actual == expected;
+    }
+    if (test.contains("origin")) {
+      const std::string origin = url->GetOrigin().Serialize();
+      EXPECT_EQ(origin, test.at("origin").get<std::string>()) << where << ": origin";
+      ok = ok && origin == test.at("origin").get<std::string>();
+    }
+    if (ok) ++passed;
+  }
+  return passed;
+}
+
+TEST(UrlConformance, UrlTestData) {
+  const fs::path file = kConformanceDir / "urltestdata.json";
+  if (!fs::exists(file)) GTEST_SKIP() << "no URL test data at " << file << " (set VEXMOR_CONFORMANCE_DIR)";
+  int total = 0;
+  int passed = RunUrlCases(*ReadJson(file), total);
+  std::cout << "urltestdata.json: " << passed << " of " << total << " pass\n";
+}
+
+TEST(UrlConformance, ExtraCases) {
+  const fs::path file = fs::path(VEXMOR_SOURCE_DIR) / "tests/unit/url_extra_cases.json";
+  int total = 0;
+  int passed = RunUrlCases(*ReadJson(file), total);
+  std::cout << "url_extra_cases.json: " << passed << " of " << total << " pass\n";
+  EXPECT_GT(total, 0);
+}
+
+// toascii.json, checked as its own harness does: through the host parser of
+// "https://" + input + "/x" (the hostname, or failure), and through domain to
+// ASCII for the cases that are about UTS #46 alone.
+TEST(UrlConformance, ToAscii) {
+  const fs::path file = kConformanceDir / "toascii.json";
+  if (!fs::exists(file)) GTEST_SKIP() << "no URL test data at " << file << " (set VEXMOR_CONFORMANCE_DIR)";
+  int total = 0;
+  int passed = 0;
+  const json cases = *ReadJson(file);
+  for (const json& test : cases) {
+    if (!test.is_object()) continue;
+    ++total;
+    const std::string input = test.at("input").get<std::string>();
+    const json& output = test.at("output");
+    const std::string where = "input " + json(input).dump();
+    bool ok = true;
+
+    std::optional<Url> url = ParseCopy("https://" + input + "/x", nullptr);
+    if (output.is_null()) {
+      EXPECT_FALSE(url) << where << ": parsed with host " << (url ? url->hostname() : "");
+      ok = !url;
+    } else if (!url) {
+      ADD_FAILURE() << where << ": failed, expected " << output;
+      ok = false;
+    } else {
+      EXPECT_EQ(url->hostname(), output.get<std::string>()) << where;
+      EXPECT_EQ(url->pathname(), "/x") << where;
+      ok = url->hostname() == output.get<std::string>() && url->pathname() == "/x";
+    }
+
+    // Domain to ASCII itself, on the input as it is (no percent-decoding).
+    std::vector<char> copy(input.begin(), input.end());
+    std::optional<std::string> ascii = DomainToAscii(std::string_view(copy.data(), copy.size()), BeStrict::No);
+    if (output.is_null()) {
+      EXPECT_FALSE(ascii) << where << ": domain to ASCII gave " << ascii.value_or("");
+      ok = ok && !ascii;
+    } else {
+      EXPECT_EQ(ascii, std::optional<std::string>(output.get<std::string>())) << where << ": domain to ASCII";
+      ok = ok && ascii == output.get<std::string>();
+    }
+    if (ok) ++passed;
+  }
+  std::cout << "toascii.json: " << passed << " of " << total << " pass\n";
+}
+
+// The UTF-8 column of percent-encoding.json, as its harness checks it: the
+// input in both the query and the fragment of a special URL.
+TEST(UrlConformance, PercentEncoding) {
+  const fs::path file = kConformanceDir / "percent-encoding.json";
+  if (!fs::exists(file)) GTEST_SKIP() << "no URL test data at " << file << " (set VEXMOR_CONFORMANCE_DIR)";
+  int total = 0;
+  int passed = 0;
+  const json cases = *ReadJson(file);
+  for (const json& test : cases) {
+    if (!test.is_object() || !test.at("output").contains("utf-8")) continue;
+    ++total;
+    const std::string input = test.at("input").get<std::string>();
+    const std::string expected = test.at("output").at("utf-8").get<std::string>();
+    std::optional<Url> url = ParseCopy("https://doesnotmatter.invalid/?" + input + "#" + input, nullptr);
+    ASSERT_TRUE(url) << json(input).dump();
+    EXPECT_EQ(url->search(), "?" + expected) << json(input).dump();
+    EXPECT_EQ(url->hash(), "#" + expected) << json(input).dump();
+    if (url->search() == "?" + expected && url->hash() == "#" + expected) ++passed;
+  }
+  std::cout << "percent-encoding.json (utf-8): " << passed << " of " << total << " pass\n";
+}
+
+}  // namespace
+}  // namespace vexmor::url
