@@ -1,6 +1,7 @@
 #include "platform/navigation_callback.h"
 
 #include "core/navigation_policy.h"
+#include "platform/new_window_callback.h"
 
 namespace vexmor::platform {
 namespace {
@@ -35,8 +36,14 @@ gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  auto* callback = static_cast<NavigationCallback*>(data);
+  if (AsksForNewWindow(action)) {
+    OpenNewWindowRequest(action, *callback->opener);
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  if (Decide(*static_cast<NavigationCallback*>(data), uri)) {
+  if (Decide(*callback, uri)) {
     webkit_policy_decision_use(decision);
   } else {
     webkit_policy_decision_ignore(decision);
