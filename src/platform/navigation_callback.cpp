@@ -1,6 +1,7 @@
 #include "platform/navigation_callback.h"
 
 #include "core/navigation_policy.h"
+#include "core/sign_in_start.h"
 #include "platform/new_window_callback.h"
 
 namespace vexmor::platform {
@@ -24,8 +25,8 @@ bool Decide(NavigationCallback& callback, const char* uri) {
       OpenExternal(*requested, *callback.opener);
       return false;
     case NavigationDecision::SignIn:
-      // The desktop sign-in starts here; the navigation is cancelled whatever
-      // the start did.
+      // The navigation is cancelled whatever the start did.
+      StartDesktopSignIn(*callback.app, callback.service_origin, *callback.opener);
       return false;
   }
   return false;
