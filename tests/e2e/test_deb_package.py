@@ -41,8 +41,10 @@ class DebianPackage(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.workdir = tempfile.mkdtemp(prefix="vexmor-deb-")
-        subprocess.run(["cpack", "--config", os.path.join(BUILD_DIR, "CPackConfig.cmake"),
-                        "-B", cls.workdir], check=True, stdout=subprocess.DEVNULL)
+        packed = subprocess.run(["cpack", "--config", os.path.join(BUILD_DIR, "CPackConfig.cmake"),
+                                 "-B", cls.workdir], capture_output=True, text=True)
+        if packed.returncode != 0:
+            raise AssertionError("cpack failed:\n" + packed.stdout + packed.stderr)
         debs = glob.glob(os.path.join(cls.workdir, "*.deb"))
         assert len(debs) == 1, debs
         cls.deb = debs[0]
