@@ -1,0 +1,29 @@
+// Where a main-frame navigation of the window may go.
+//
+// NavigationPolicy applies these rules in order; the first that gives an
+// outcome ends it:
+//   rule 1, scheme: "http" and "https" go on to rule 2; "mailto" and "tg" are
+//           OpenInBrowser; every other scheme is Allow.
+//   rule 2, internal: "https" on one of ServiceHosts (any port), or the host
+//           and effective port of the service origin (any scheme).
+//   rule 3, an internal URL is SignIn when its path is exactly one of
+//           SignInStartPaths (query and fragment play no part), else Allow.
+//   rule 4, LocalAssetHost on any port and path is Allow.
+//   rule 5, GitHubWebHost with a path starting "/login" or "/session" (byte
+//           prefix, case-sensitive) is Allow.
+//   rule 6, everything else is OpenInBrowser.
+#pragma once
+
+#include "url/url.h"
+
+namespace vexmor {
+
+enum class NavigationDecision {
+  Allow,          // the web view navigates as asked
+  OpenInBrowser,  // cancelled; the URL goes to the system's default handler
+  SignIn,         // cancelled; a desktop sign-in starts instead
+};
+
+NavigationDecision NavigationPolicy(const url::Url& requested, const url::Url& service_origin);
+
+}  // namespace vexmor

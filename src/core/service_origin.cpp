@@ -1,0 +1,38 @@
+#include "core/service_origin.h"
+
+#include <string>
+
+#include "core/fatal.h"
+#include "core/settings.h"
+
+namespace vexmor {
+namespace {
+
+bool IsAcceptedOrigin(const url::Url& candidate) {
+  if (candidate.scheme() == "https") return true;
+  // A server on this machine is accepted with any scheme and port.
+  const std::optional<std::string> host = candidate.HostText();
+  return host && (*host == "127.0.0.1" || *host == "localhost");
+}
+
+}  // namespace
+
+url::Url ResolveServiceOrigin(std::optional<std::string_view> value) {
+  if (value) {
+    if (std::optional<url::Url> candidate = url::Url::Parse(*value);
+        candidate && IsAcceptedOrigin(*candidate)) {
+      return *std::move(candidate);
+    }
+  }
+  std::optional<url::Url> fallback = url::Url::Parse(DefaultServiceOrigin);
+  if (!fallback) Fatal("the built-in service origin does not parse");
+  return *std::move(fallback);
+}
+
+url::Url StartUrl(const url::Url& service_origin) {
+  std::optional<url::Url> start = service_origin.Resolve(StartPath);
+  if (!start) Fatal("the start path does not resolve against the service origin");
+  return *std::move(start);
+}
+
+}  // namespace vexmor

@@ -1,0 +1,21 @@
+// Which copy of the service the shell talks to, and the first page it opens.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "url/url.h"
+
+namespace vexmor {
+
+// The service origin: `value` (the text of VEXMOR_URL, or nullopt when unset
+// or not valid UTF-8) when it parses as an absolute URL whose scheme is
+// "https" or whose serialised host is exactly "127.0.0.1" or "localhost";
+// otherwise DefaultServiceOrigin. The accepted URL is kept exactly as parsed.
+url::Url ResolveServiceOrigin(std::optional<std::string_view> value);
+
+// StartPath resolved against the service origin: its scheme, user
+// information, host and port, the path "/console/code", no query or fragment.
+url::Url StartUrl(const url::Url& service_origin);
+
+}  // namespace vexmor

@@ -1,0 +1,104 @@
+// The application on GTK: built from registered facilities and a start-up
+// hook, it owns the GtkApplication, the windows (found by label) and the
+// ApplicationContext, and runs the event loop.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "core/application_context.h"
+#include "core/window_requests.h"
+#include "platform/facility.h"
+#include "platform/window_directory.h"
+
+namespace vexmor::platform {
+
+struct SetupError {
+  std::string text;
+};
+
+class Application;
+
+// Called once on the main thread when the application is first activated, as
+// its event loop starts; an error ends the program with
+// "Failed to setup app: <error>".
+using StartupHook = std::function<std::optional<SetupError>(Application&)>;
+
+struct BuildError {
+  std::string text;
+};
+
+class ApplicationBuilder {
+ public:
+  // Facilities are initialised in the order in which they are registered.
+  ApplicationBuilder& Register(std::unique_ptr<Facility> facility);
+  ApplicationBuilder& SetStartupHook(StartupHook hook);
+
+  // Opens the display, creates the GtkApplication and initialises the
+  // facilities. `args` is the command line as the process got it.
+  std::variant<std::unique_ptr<Application>, BuildError> Build(ApplicationContext context,
+                                                               std::vector<std::string> args) &&;
+
+ private:
+  std::vector<std::unique_ptr<Facility>> facilities_;
+  StartupHook startup_hook_;
+};
+
+class Application {
+ public:
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // Runs the event loop until the last window is closed; returns the exit
+  // status (0).
+  int Run();
+
+  GtkApplication* gtk_application() const { return gtk_app_; }
+  const ApplicationContext& context() const { return context_; }
+  const std::vector<std::string>& args() const { return args_; }
+
+  // A handle that any thread may use for window requests.
+  std::unique_ptr<ApplicationHandle> Handle() const;
+
+  // Registers a built window under `label`, tells the facilities about it and
+  // shows it. The window stays registered until it is destroyed.
+  void AddWindow(std::string label, GtkWindow* window, WebKitWebView* web_view);
+
+  // The window registered under `label`, or nullptr.
+  const WindowEntry* FindWindow(std::string_view label) const { return windows_->Find(label); }
+
+  // The registered facility of type T, or nullptr.
+  template <typename T>
+  T* FindFacility() const {
+    for (const auto& facility : facilities_)
+      if (auto* found = dynamic_cast<T*>(facility.get())) return found;
+    return nullptr;
+  }
+
+ private:
+  friend class ApplicationBuilder;
+  Application(ApplicationContext context, std::vector<std::string> args,
+              std::vector<std::unique_ptr<Facility>> facilities, StartupHook startup_hook);
+
+  static void OnActivate(GApplication*, gpointer self);
+  static void OnShutdown(GApplication*, gpointer self);
+
+  ApplicationContext context_;
+  std::vector<std::string> args_;
+  std::vector<std::unique_ptr<Facility>> facilities_;
+  StartupHook startup_hook_;
+  std::shared_ptr<WindowDirectory> windows_ = std::make_shared<WindowDirectory>();
+  GtkApplication* gtk_app_ = nullptr;
+  bool started_ = false;
+};
+
+}  // namespace vexmor::platform

@@ -1,0 +1,59 @@
+#include "platform/application_handle.h"
+
+#include <string>
+
+namespace vexmor::platform {
+namespace {
+
+struct QueuedRequest {
+  std::shared_ptr<WindowDirectory> windows;
+  std::string label;
+  WindowRequest request;
+};
+
+void CarryOut(const WindowEntry& entry, const WindowRequest& request) {
+  switch (request.kind) {
+    case WindowRequest::Kind::Navigate:
+      webkit_web_view_load_uri(entry.web_view, request.url.c_str());
+      break;
+    case WindowRequest::Kind::Unminimize:
+      gtk_window_deiconify(entry.window);
+      break;
+    case WindowRequest::Kind::Show:
+      gtk_widget_show(GTK_WIDGET(entry.window));
+      break;
+    case WindowRequest::Kind::Focus:
+      gtk_window_present(entry.window);
+      break;
+  }
+}
+
+gboolean RunQueuedRequest(gpointer data) {
+  auto* queued = static_cast<QueuedRequest*>(data);
+  if (const WindowEntry* entry = queued->windows->Find(queued->label)) CarryOut(*entry, queued->request);
+  return G_SOURCE_REMOVE;
+}
+
+void DeleteQueuedRequest(gpointer data) { delete static_cast<QueuedRequest*>(data); }
+
+}  // namespace
+
+std::unique_ptr<ApplicationHandle> GtkApplicationHandle::Clone() const {
+  return std::make_unique<GtkApplicationHandle>(windows_);
+}
+
+void GtkApplicationHandle::RequestWindow(std::string_view label, WindowRequest request) {
+  auto* queued = new QueuedRequest{windows_, std::string(label), std::move(request)};
+  // On the thread that runs the main loop the request is carried out at once;
+  // from any other thread it becomes an idle source on the main context. Unlike
+  // g_main_context_invoke, this never runs GTK on the calling thread when the
+  // loop happens not to hold the context (before it starts, after it ends).
+  if (g_main_context_is_owner(g_main_context_default())) {
+    RunQueuedRequest(queued);
+    DeleteQueuedRequest(queued);
+    return;
+  }
+  g_idle_add_full(G_PRIORITY_DEFAULT, RunQueuedRequest, queued, DeleteQueuedRequest);
+}
+
+}  // namespace vexmor::platform

@@ -1,0 +1,43 @@
+#include "platform/context_thread.h"
+
+#include <pthread.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "core/fatal.h"
+#include "platform/window_icon.h"
+
+namespace vexmor::platform {
+namespace {
+
+constexpr size_t StartupThreadStack = 8 * 1024 * 1024;
+
+void* MakeContext(void* out) {
+  auto* context = static_cast<std::optional<ApplicationContext>*>(out);
+  context->emplace(MakeApplicationContext(MakeDefaultWindowIcon()));
+  return nullptr;
+}
+
+[[noreturn]] void ThreadFailure(int error) {
+  Fatal("unable to create thread with 8MiB stack: " + std::string(std::strerror(error)) +
+        " (os error " + std::to_string(error) + ")");
+}
+
+}  // namespace
+
+ApplicationContext BuildContextOnStartupThread() {
+  std::optional<ApplicationContext> context;
+  pthread_attr_t attr;
+  if (int error = pthread_attr_init(&attr)) ThreadFailure(error);
+  if (int error = pthread_attr_setstacksize(&attr, StartupThreadStack)) ThreadFailure(error);
+  pthread_t thread;
+  int error = pthread_create(&thread, &attr, MakeContext, &context);
+  pthread_attr_destroy(&attr);
+  if (error) ThreadFailure(error);
+  if (int join_error = pthread_join(thread, nullptr)) Fatal("startup thread: " + std::string(std::strerror(join_error)));
+  return std::move(*context);
+}
+
+}  // namespace vexmor::platform

@@ -1,0 +1,11 @@
+// Builds the ApplicationContext on a short-lived thread with an 8 MiB stack
+// and waits for it.
+#pragma once
+
+#include "core/application_context.h"
+
+namespace vexmor::platform {
+
+ApplicationContext BuildContextOnStartupThread();
+
+}  // namespace vexmor::platform

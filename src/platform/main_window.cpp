@@ -1,0 +1,96 @@
+#include "platform/main_window.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "core/product.h"
+#include "core/service_origin.h"
+#include "core/settings.h"
+#include "platform/command_bridge.h"
+#include "platform/download_callback.h"
+#include "platform/hardware_acceleration.h"
+#include "platform/navigation_callback.h"
+#include "platform/new_window_callback.h"
+#include "platform/opener.h"
+#include "platform/web_profile.h"
+
+namespace vexmor::platform {
+namespace {
+
+constexpr int InnerWidth = 1280;
+constexpr int InnerHeight = 820;
+constexpr int MinimumWidth = 380;
+constexpr int MinimumHeight = 520;
+
+// VEXMOR_URL, or nullopt when it is unset or not valid UTF-8.
+std::optional<std::string_view> ServiceOriginOverride() {
+  const char* value = std::getenv("VEXMOR_URL");
+  if (!value || !g_utf8_validate(value, -1, nullptr)) return std::nullopt;
+  return std::string_view(value);
+}
+
+// The marker, in the main frame of every page, before the page's own scripts.
+WebKitUserContentManager* MakeContentManager() {
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  WebKitUserScript* marker = webkit_user_script_new(
+      std::string(DesktopMarkerScript).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, marker);
+  webkit_user_script_unref(marker);
+  return content;
+}
+
+WebKitSettings* MakeSettings() {
+  WebKitSettings* settings = webkit_settings_new();
+  ChooseHardwareAcceleration(settings);
+  return settings;
+}
+
+GtkWindow* MakeWindow(WebKitWebView* web_view) {
+  GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  // The page's own title never reaches the window.
+  gtk_window_set_title(window, std::string(ProductName).c_str());
+  gtk_window_set_default_size(window, InnerWidth, InnerHeight);
+  GdkGeometry minimum{};
+  minimum.min_width = MinimumWidth;
+  minimum.min_height = MinimumHeight;
+  gtk_window_set_geometry_hints(window, nullptr, &minimum, GDK_HINT_MIN_SIZE);
+  gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(web_view));
+  return window;
+}
+
+}  // namespace
+
+std::optional<SetupError> OpenMainWindow(Application& app) {
+  const url::Url service_origin = ResolveServiceOrigin(ServiceOriginOverride());
+  const std::string start_url = StartUrl(service_origin).Serialize();
+
+  auto* opener = app.FindFacility<OpenerFacility>();
+  if (!opener) return SetupError{"the opener facility is not registered"};
+
+  WebKitWebContext* context = MakeWebContext(app.context().assets);
+  AttachDownloadCallback(context);
+  WebKitUserContentManager* content = MakeContentManager();
+  WebKitSettings* settings = MakeSettings();
+  auto* web_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                                "user-content-manager", content, "settings",
+                                                settings, nullptr));
+  g_object_unref(settings);
+  g_object_unref(context);
+
+  const std::string label(MainWindowLabel);
+  AttachCommandBridge(content, web_view, label, app.context().permissions);
+  g_object_unref(content);
+  AttachNavigationCallback(web_view, app.Handle(), service_origin, *opener);
+  AttachNewWindowCallback(web_view, *opener);
+
+  // The load starts before the window exists, so the engine's processes come
+  // up while GTK builds and maps the window.
+  webkit_web_view_load_uri(web_view, start_url.c_str());
+
+  app.AddWindow(label, MakeWindow(web_view), web_view);
+  return std::nullopt;
+}
+
+}  // namespace vexmor::platform

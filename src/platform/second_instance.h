@@ -1,0 +1,15 @@
+// What the running instance does when the program is started again.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/window_requests.h"
+
+namespace vexmor::platform {
+
+// Ignores the later start's arguments and working directory and brings the
+// main window forward; the page is left as it is.
+void OnSecondInstance(ApplicationHandle& app, std::vector<std::string> args, std::string cwd);
+
+}  // namespace vexmor::platform

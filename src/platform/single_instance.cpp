@@ -1,0 +1,71 @@
+#include "platform/single_instance.h"
+
+#include <cstdlib>
+
+#include "platform/application.h"
+
+namespace vexmor::platform {
+namespace {
+
+class SingleInstance final : public Facility {
+ public:
+  explicit SingleInstance(SecondInstanceHandler handler) : handler_(std::move(handler)) {}
+
+  std::string_view Name() const override { return "single-instance"; }
+
+  std::optional<FacilityError> Initialise(Application& app) override {
+    GApplication* gapp = G_APPLICATION(app.gtk_application());
+    // The running instance gets every later start's command line; its own
+    // command line activates it.
+    g_application_set_flags(gapp, G_APPLICATION_HANDLES_COMMAND_LINE);
+    GError* error = nullptr;
+    if (!g_application_register(gapp, nullptr, &error)) {
+      FacilityError failure{error ? error->message : "registration on the session bus failed"};
+      g_clear_error(&error);
+      return failure;
+    }
+    if (g_application_get_is_remote(gapp)) HandOver(gapp, app.args());
+    app_ = &app;
+    g_signal_connect(gapp, "command-line", G_CALLBACK(OnCommandLine), this);
+    return std::nullopt;
+  }
+
+ private:
+  // Sends the command line and working directory to the running instance,
+  // waits for it to take them, and ends this process.
+  [[noreturn]] static void HandOver(GApplication* gapp, const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    g_application_run(gapp, static_cast<int>(args.size()), argv.data());
+    std::exit(0);
+  }
+
+  static gint OnCommandLine(GApplication* gapp, GApplicationCommandLine* command_line,
+                            gpointer self) {
+    if (!g_application_command_line_get_is_remote(command_line)) {
+      g_application_activate(gapp);
+      return 0;
+    }
+    auto* facility = static_cast<SingleInstance*>(self);
+    gint argc = 0;
+    gchar** argv = g_application_command_line_get_arguments(command_line, &argc);
+    std::vector<std::string> args(argv, argv + argc);
+    g_strfreev(argv);
+    const gchar* cwd = g_application_command_line_get_cwd(command_line);
+    auto handle = facility->app_->Handle();
+    facility->handler_(*handle, std::move(args), cwd ? cwd : "");
+    return 0;
+  }
+
+  SecondInstanceHandler handler_;
+  Application* app_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Facility> MakeSingleInstanceFacility(SecondInstanceHandler handler) {
+  return std::make_unique<SingleInstance>(std::move(handler));
+}
+
+}  // namespace vexmor::platform

@@ -1,0 +1,24 @@
+// The "single-instance" facility: one running instance per user session and
+// identifier, kept by the GtkApplication's name on the D-Bus session bus. A
+// later start hands its arguments and working directory to the running
+// instance and ends there with status 0.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/window_requests.h"
+#include "platform/facility.h"
+
+namespace vexmor::platform {
+
+// Called in the running instance, on the main thread, for every later start.
+using SecondInstanceHandler = std::function<void(ApplicationHandle& app,
+                                                 std::vector<std::string> args,
+                                                 std::string cwd)>;
+
+std::unique_ptr<Facility> MakeSingleInstanceFacility(SecondInstanceHandler handler);
+
+}  // namespace vexmor::platform

@@ -1,0 +1,16 @@
+// The web engine's profile: a persistent data manager under the XDG data and
+// cache directories joined with the identifier, cookies in SQLite, the web
+// process sandbox on.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include "core/asset_table.h"
+
+namespace vexmor::platform {
+
+// A new web context serving `assets` on the local asset scheme; the caller
+// owns the reference, and `assets` must outlive it.
+WebKitWebContext* MakeWebContext(const AssetTable& assets);
+
+}  // namespace vexmor::platform

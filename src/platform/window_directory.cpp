@@ -1,0 +1,14 @@
+#include "platform/window_directory.h"
+
+namespace vexmor::platform {
+
+void WindowDirectory::Remove(std::string_view label) {
+  if (auto it = windows_.find(label); it != windows_.end()) windows_.erase(it);
+}
+
+const WindowEntry* WindowDirectory::Find(std::string_view label) const {
+  auto it = windows_.find(label);
+  return it == windows_.end() ? nullptr : &it->second;
+}
+
+}  // namespace vexmor::platform

@@ -1,0 +1,66 @@
+#include "core/service_origin.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace vexmor {
+namespace {
+
+struct OriginCase {
+  const char* why;
+  std::optional<std::string> value;  // VEXMOR_URL; nullopt when unset
+  const char* origin;                // the resolved service origin, serialised
+  const char* start_url;
+};
+
+constexpr const char* kDefault = "https://vexmor.com/";
+constexpr const char* kDefaultStart = "https://vexmor.com/console/code";
+
+TEST(ServiceOrigin, ResolvesAndStartsAtTheConsole) {
+  const OriginCase cases[] = {
+      {"unset: the default", std::nullopt, kDefault, kDefaultStart},
+      {"empty text is not an absolute URL", "", kDefault, kDefaultStart},
+      {"not a URL at all", "not a url", kDefault, kDefaultStart},
+      {"development server on localhost", "http://localhost:5173", "http://localhost:5173/",
+       "http://localhost:5173/console/code"},
+      {"127.0.0.1 keeps its path, query and fragment; the start page drops them",
+       "http://127.0.0.1:8080/base/?q=1#frag", "http://127.0.0.1:8080/base/?q=1#frag",
+       "http://127.0.0.1:8080/console/code"},
+      {"host in capitals is lower-cased first", "http://LOCALHOST:3000",
+       "http://localhost:3000/", "http://localhost:3000/console/code"},
+      {"shortened IPv4 loopback is serialised as 127.0.0.1", "http://127.1:3000",
+       "http://127.0.0.1:3000/", "http://127.0.0.1:3000/console/code"},
+      {"IPv6 loopback is not one of the two local hosts", "http://[::1]:3000", kDefault,
+       kDefaultStart},
+      {"localhost with a trailing dot is not localhost", "http://localhost.:3000", kDefault,
+       kDefaultStart},
+      {"a local host is accepted with any scheme", "ftp://localhost/", "ftp://localhost/",
+       "ftp://localhost/console/code"},
+      {"no scheme: localhost becomes the scheme and there is no host", "localhost:3000",
+       kDefault, kDefaultStart},
+      {"http on any other host", "http://example.com", kDefault, kDefaultStart},
+      {"http on the service's own host is not https", "http://vexmor.com", kDefault,
+       kDefaultStart},
+      {"https with any host, port and path is kept", "https://staging.example:8443/app",
+       "https://staging.example:8443/app", "https://staging.example:8443/console/code"},
+      {"https user information stays in the start URL", "https://u:p@example.com/",
+       "https://u:p@example.com/", "https://u:p@example.com/console/code"},
+      {"leading and trailing spaces are stripped", "  http://localhost:4000  ",
+       "http://localhost:4000/", "http://localhost:4000/console/code"},
+      {"the default port is dropped", "https://example.com:443", "https://example.com/",
+       "https://example.com/console/code"},
+  };
+  for (const OriginCase& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::optional<std::string_view> value =
+        c.value ? std::optional<std::string_view>(*c.value) : std::nullopt;
+    const url::Url origin = ResolveServiceOrigin(value);
+    EXPECT_EQ(origin.Serialize(), c.origin);
+    EXPECT_EQ(StartUrl(origin).Serialize(), c.start_url);
+  }
+}
+
+}  // namespace
+}  // namespace vexmor
