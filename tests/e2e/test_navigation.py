@@ -45,6 +45,31 @@ class NavigationTest(ShellTestCase):
                 self.assertEqual(self.service.requested("/console/" + expected.rsplit("/", 1)[-1])
                                  if expected.startswith(origin) else [], [])
 
+    def test_scripted_navigations_are_decided_and_frames_load_as_asked(self):
+        shell, window = self.open_shell_on(page("start"))
+        # A foreign host for the frame: the same fake service under another
+        # host text, which the policy would send to the browser.
+        frame_url = "http://localhost:%d/frame" % self.service.port
+        self.serve("/frame", "<!doctype html><p>frame</p>")
+        self.show_page("framed", page("framed", '<iframe src="%s"></iframe>' % frame_url))
+        self.assertIsNotNone(self.service.wait_for(lambda r: r.route == "/frame"),
+                             "the frame did not load")
+
+        cases = [
+            # why, where the page's script goes
+            ("a host that cannot be reached", "https://127.0.0.2:4443/scripted"),
+            ("a host that answers", "http://localhost:%d/scripted" % self.service.port),
+        ]
+        for number, (why, target) in enumerate(cases):
+            with self.subTest(why):
+                name = "scripting-%d" % number
+                self.show_page(name, page(name, "<script>setTimeout(function () {"
+                                                "location.href = %r; }, 300);</script>" % target))
+                since = time.monotonic()
+                self.assertTrue(self.desktop.wait_opened(target), self.desktop.opened())
+                self.assert_page_stays(name, since)
+        self.assertNotIn(frame_url, self.desktop.opened())
+
     def test_sign_in_start_paths_are_cancelled(self):
         shell, window = self.open_shell_on(page("start"))
         for path in ["/api/auth/google/start", "/api/auth/github/start?next=/x"]:
