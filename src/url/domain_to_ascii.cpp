@@ -171,8 +171,8 @@ std::optional<std::string> DomainToAscii(std::string_view domain, BeStrict be_st
   // labels. It also keeps ICU off the common path.
   std::string result;
   if (be_strict == BeStrict::No && IsAsciiString(domain)) {
-    result.assign(domain);
-    for (char& c : result) c = AsciiLower(c);
+    result.resize(domain.size());
+    for (size_t i = 0; i < domain.size(); ++i) result[i] = AsciiLower(domain[i]);
   } else {
     std::optional<std::string> converted = UnicodeToAscii(domain, be_strict);
     // 2. If result is a failure value, domain-to-ASCII validation error,
