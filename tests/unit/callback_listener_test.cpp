@@ -179,13 +179,26 @@ TEST(CallbackListener, PeerThatGoesAwayLeavesTheListenerListening) {
   }
 }
 
+// A failed write of the response changes nothing: the grant stands. The
+// bytes were queued before the peer went, so they are read first.
 TEST(CallbackListener, GrantStillCompletesWhenTheBrowserLeavesBeforeTheAnswer) {
-  ListenerUnderTest listener(kQuick);
-  std::optional<Socket> client = ConnectLoopback(listener.port());
-  ASSERT_TRUE(client);
-  SendAll(*client, GetRequest("/cb?g=gone"));
-  client->Close();
-  ExpectCompleted(listener, "gone", "browser closed before reading");
+  struct Case {
+    const char* why;
+    bool reset;
+  };
+  const Case cases[] = {{"closes before reading", false}, {"resets before reading", true}};
+  for (const Case& c : cases) {
+    ListenerUnderTest listener(kQuick);
+    std::optional<Socket> client = ConnectLoopback(listener.port());
+    ASSERT_TRUE(client) << c.why;
+    SendAll(*client, GetRequest("/cb?g=gone"));
+    if (c.reset) {
+      const linger reset{1, 0};
+      ::setsockopt(client->fd(), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    }
+    client->Close();
+    ExpectCompleted(listener, "gone", c.why);
+  }
 }
 
 TEST(CallbackListener, EndsSilentlyAtItsDeadline) {
