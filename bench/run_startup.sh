@@ -2,7 +2,8 @@
 # Start-up benchmark: the shell, WebKitGTK's MiniBrowser and a Chromium app window,
 # side by side on one Xvfb display in one D-Bus session, against one local page.
 #   bench/run_startup.sh BUILD_DIR [driver options, see startup_bench.py --help]
-# Figures are printed; every run is also written to BUILD_DIR/bench/startup.json.
+# Figures are printed; every run is also written to BUILD_DIR/bench/startup.json and
+# the output of a failed run to BUILD_DIR/bench/startup-logs/.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:?usage: run_startup.sh BUILD_DIR [options]}" && pwd)
@@ -31,4 +32,4 @@ unset WAYLAND_DISPLAY DISPLAY VEXMOR_URL
 # stdout (fd 3) and stderr (fd 4).
 dbus-run-session -- sh -c 'exec python3 "$@" >&3 2>&4 3>&- 4>&-' sh \
   "$here/startup_bench.py" --vexmor "$build/vexmor" --workdir "$work/bench" \
-  --json "$build/bench/startup.json" "$@" 3>&1 4>&2 >"$work/session.log" 2>&1
+  --json "$build/bench/startup.json" --logs "$build/bench/startup-logs" "$@" 3>&1 4>&2 >"$work/session.log" 2>&1

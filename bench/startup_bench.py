@@ -290,7 +290,8 @@ class Tree:
 
     def __init__(self, root, exclude):
         self.root = root
-        self.exclude = set(exclude)
+        # Anything already handed to us before this browser started is not its.
+        self.exclude = set(exclude) | (set(my_children()) - {root})
         self.kinds = {}
         self.own_cpu = {}
 
@@ -336,7 +337,8 @@ class Tree:
         return st is not None and st[1] not in ("Z", "X")
 
     def end(self, proc, grace=2.0):
-        """SIGTERM the root, then SIGKILL whatever of the tree is left, by pid."""
+        """SIGTERM the root, then SIGKILL whatever of the tree is left, by pid, and reap
+        every process of it that was handed to us."""
         try:
             os.kill(self.root, signal.SIGTERM)
         except ProcessLookupError:
@@ -344,22 +346,27 @@ class Tree:
         deadline = time.monotonic() + grace
         while time.monotonic() < deadline and [p for p in self.pids() if not is_zombie(p)]:
             time.sleep(0.05)
-        for _ in range(50):
-            live = [p for p in self.pids() if not is_zombie(p)]
-            if not live:
-                break
+        deadline = time.monotonic() + 10
+        while True:
+            proc.poll()
+            reap_children(self.exclude | {self.root})
+            left = [p for p in self.pids() if p != self.root or proc.returncode is None]
+            if not left:
+                return
+            if time.monotonic() > deadline:
+                print(f"warning: processes {left} of {self.root} did not end", file=sys.stderr)
+                self.exclude.update(left)
+                return
             try:
                 os.killpg(self.root, signal.SIGKILL)  # the group created for this browser
             except ProcessLookupError:
                 pass
-            for pid in live:
+            for pid in left:
                 try:
                     os.kill(pid, signal.SIGKILL)
                 except ProcessLookupError:
                     pass
             time.sleep(0.05)
-        proc.wait()
-        reap_orphans(self.exclude)
 
 
 def is_zombie(pid):
@@ -367,10 +374,15 @@ def is_zombie(pid):
     return st is None or st[1] in ("Z", "X")
 
 
-def reap_orphans(exclude):
+def my_children():
     me = os.getpid()
-    for pid, ppid in all_parents().items():
-        if ppid == me and pid not in exclude:
+    return [pid for pid, ppid in all_parents().items() if ppid == me]
+
+
+def reap_children(exclude):
+    """Reap the ended processes that were handed to us (we are their subreaper)."""
+    for pid in my_children():
+        if pid not in exclude and is_zombie(pid):
             try:
                 os.waitpid(pid, os.WNOHANG)
             except ChildProcessError:
@@ -685,7 +697,8 @@ def parse_args():
     ap.add_argument("--workdir", type=Path, required=True, help="temporary folder for everything")
     ap.add_argument("--json", type=Path, help="write every run here")
     ap.add_argument("--env", action="append", default=[], help="NAME=VALUE for every browser")
-    ap.add_argument("--keep", action="store_true", help="keep each run's folder (logs)")
+    ap.add_argument("--keep", action="store_true", help="keep each run's folder")
+    ap.add_argument("--logs", type=Path, help="where the output of a failed run is copied")
     opts = ap.parse_args()
     opts.env = dict(e.split("=", 1) for e in opts.env)
     return opts
@@ -734,7 +747,11 @@ def main():
                                            f"pss {r['pss_mb']:.0f} MB ({r['unique_mb']:.0f}), cpu {r['cpu_s']:.2f} s, quiet "
                                            f"{'never' if r['quiet_ms'] is None else '%.0f ms' % r['quiet_ms']}")
                 print(f"  [{'run' if r['counted'] else 'warm-up'} {rnd}] {name}: {brief}", file=sys.stdout, flush=True)
-                if not opts.keep and "error" not in r:
+                if "error" in r and opts.logs:
+                    opts.logs.mkdir(parents=True, exist_ok=True)
+                    shutil.copy(rundir / "browser.log", opts.logs / f"{rundir.name}.log")
+                    print(f"    its output: {opts.logs / (rundir.name + '.log')}", flush=True)
+                if not opts.keep:
                     shutil.rmtree(rundir, ignore_errors=True)
         hand = None
         if vexmor and "vexmor" in names and opts.handovers > 0:

@@ -110,6 +110,27 @@ bool ApplyUnicode16Remaps(std::string_view text, std::string& out) {
   return true;
 }
 
+// https://www.unicode.org/reports/tr46/#Validity_Criteria, criterion 3 with
+// CheckHyphens false (UTS #46 for Unicode 15.1 on): "the label must not begin
+// with 'xn--'". ICU 72 predates it; only a decoded Punycode label can break
+// it, so the ToASCII result is decoded and its labels looked at.
+bool DecodesToXnLabel(std::string_view ascii) {
+  std::string unicode(ascii.size() * 4 + 16, '\0');
+  UErrorCode status = U_ZERO_ERROR;
+  UIDNAInfo info = UIDNA_INFO_INITIALIZER;
+  int32_t length = uidna_nameToUnicodeUTF8(Processor(BeStrict::No), ascii.data(), static_cast<int32_t>(ascii.size()),
+                                           unicode.data(), static_cast<int32_t>(unicode.size()), &info, &status);
+  if (U_FAILURE(status)) return true;  // cannot be checked: treat as failing
+  unicode.resize(static_cast<size_t>(length));
+  for (size_t start = 0; start <= unicode.size();) {
+    size_t dot = unicode.find('.', start);
+    if (dot == std::string::npos) dot = unicode.size();
+    if (unicode.compare(start, 4, "xn--") == 0 && dot - start >= 4) return true;
+    start = dot + 1;
+  }
+  return false;
+}
+
 // https://www.unicode.org/reports/tr46/#ToASCII through ICU.
 std::optional<std::string> UnicodeToAscii(std::string_view domain, BeStrict be_strict) {
   std::string remapped;
@@ -126,6 +147,10 @@ std::optional<std::string> UnicodeToAscii(std::string_view domain, BeStrict be_s
     }
     if (U_FAILURE(status) || (info.errors & FatalErrors(be_strict)) != 0) return std::nullopt;
     out.resize(static_cast<size_t>(length));
+    // A label with hyphens in its third and fourth places may be a Punycode
+    // label that decodes to one starting with "xn--", which CheckHyphens=false
+    // forbids instead.
+    if ((info.errors & UIDNA_ERROR_HYPHEN_3_4) != 0 && DecodesToXnLabel(out)) return std::nullopt;
     return out;
   }
   return std::nullopt;
@@ -146,8 +171,8 @@ std::optional<std::string> DomainToAscii(std::string_view domain, BeStrict be_st
   // labels. It also keeps ICU off the common path.
   std::string result;
   if (be_strict == BeStrict::No && IsAsciiString(domain)) {
-    result.resize(domain.size());
-    for (size_t i = 0; i < domain.size(); ++i) result[i] = AsciiLower(domain[i]);
+    result.assign(domain);
+    for (char& c : result) c = AsciiLower(c);
   } else {
     std::optional<std::string> converted = UnicodeToAscii(domain, be_strict);
     // 2. If result is a failure value, domain-to-ASCII validation error,

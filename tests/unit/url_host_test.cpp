@@ -137,6 +137,10 @@ TEST(UrlHost, DomainToAsciiStrictness) {
       {"Unicode 16: Hangul filler is ignored", "a\xE3\x85\xA4" "b", BeStrict::No, "ab"},
       {"Punycode of the lower-case Georgian letter is valid", "xn--rkj.\xC3\x9F", BeStrict::No, "xn--rkj.xn--zca"},
       {"Punycode of a capital Georgian letter is invalid", "xn--7md.\xC3\x9F", BeStrict::No, std::nullopt},
+      {"CheckHyphens false: a label must not decode to one starting with xn--", "xn--xn--abc-hya.\xC3\x9F",
+       BeStrict::No, std::nullopt},
+      {"xn-- later in a Unicode label is fine", "\xC3\xA9xn--a.com", BeStrict::No, "xn--xn--a-9ra.com"},
+      {"hyphens in places 3 and 4 are fine", "a--b\xC3\xA9.com", BeStrict::No, "xn--a--b-epa.com"},
   };
   for (const Case& row : cases) {
     std::vector<char> copy(row.input.begin(), row.input.end());
