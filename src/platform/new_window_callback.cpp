@@ -5,15 +5,27 @@
 namespace vexmor::platform {
 namespace {
 
+constexpr guint MiddleButton = 2;
+
 GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
-  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  if (auto requested = url::Url::Parse(uri ? uri : "")) {
-    OpenExternal(*requested, *static_cast<Opener*>(data));
-  }
+  OpenNewWindowRequest(action, *static_cast<Opener*>(data));
   return nullptr;  // the engine opens no window
 }
 
 }  // namespace
+
+bool AsksForNewWindow(WebKitNavigationAction* action) {
+  if (webkit_navigation_action_get_navigation_type(action) != WEBKIT_NAVIGATION_TYPE_LINK_CLICKED)
+    return false;
+  const guint modifiers = webkit_navigation_action_get_modifiers(action);
+  return (modifiers & (GDK_CONTROL_MASK | GDK_SHIFT_MASK)) != 0 ||
+         webkit_navigation_action_get_mouse_button(action) == MiddleButton;
+}
+
+void OpenNewWindowRequest(WebKitNavigationAction* action, Opener& opener) {
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (auto requested = url::Url::Parse(uri ? uri : "")) OpenExternal(*requested, opener);
+}
 
 void AttachNewWindowCallback(WebKitWebView* web_view, Opener& opener) {
   g_signal_connect(web_view, "create", G_CALLBACK(OnCreate), &opener);

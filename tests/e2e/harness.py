@@ -1,0 +1,483 @@
+"""End-to-end harness: the real shell on its own X display, window manager and
+session bus, with HOME and every XDG directory in a temporary folder, a fake
+service on 127.0.0.1 and a recording default handler for the URL schemes the
+shell hands to the system.
+
+Every process started here is ended by its own pid.
+"""
+
+import http.server
+import json
+import os
+import resource
+import shutil
+import signal
+import socketserver
+import subprocess
+import tempfile
+import threading
+import time
+import unittest
+import urllib.parse
+
+VEXMOR_BIN = os.environ.get("VEXMOR_BIN", "")
+WINDOW_TITLE = "Vexmor"
+DEFAULT_TIMEOUT = 20.0
+
+# The first script of every test page: reports the marker as this page's own
+# first script sees it, then says it is alive every 200 ms. The answer to
+# "alive" may name a page to go to next, which lets a test lead one window
+# through several pages.
+REPORT_SCRIPT = """<script>
+(function () {
+  var page = %(page)s;
+  var marker = String(window.__VEXMOR_DESKTOP__);
+  window.report = function (what, extra) {
+    var query = 'page=' + encodeURIComponent(page) + '&what=' + encodeURIComponent(what);
+    for (var key in (extra || {})) query += '&' + key + '=' + encodeURIComponent(extra[key]);
+    return fetch('/report?' + query, {cache: 'no-store'});
+  };
+  report('marker', {value: marker});
+  document.addEventListener('mousedown', function (e) { report('mousedown', {button: e.button}); }, true);
+  setInterval(function () {
+    report('alive').then(function (r) { return r.text(); })
+                   .then(function (next) { if (next) location.href = next; });
+  }, 200);
+})();
+</script>"""
+
+
+def page(name, body="", head=""):
+    """A test page: the report script first in <head>, then the page's own."""
+    return ("<!doctype html><html><head>" + REPORT_SCRIPT % {"page": json.dumps(name)} +
+            head + "<title>" + name + "</title></head><body>" + body + "</body></html>")
+
+
+def full_page_link(href, attributes=""):
+    """A link covering the whole viewport, so a click anywhere follows it."""
+    return ('<a id="link" href="%s" %s style="position:fixed;inset:0;display:block;'
+            'background:#eef">follow</a>' % (href, attributes))
+
+
+class Request:
+    def __init__(self, method, path, headers):
+        self.method = method
+        self.path = path
+        self.headers = headers
+        parsed = urllib.parse.urlsplit(path)
+        self.route = parsed.path
+        self.query = dict(urllib.parse.parse_qsl(parsed.query))
+        self.time = time.monotonic()
+
+
+class FakeService:
+    """http.server on 127.0.0.1, port 0: serves routes a test sets and records
+    every request. It also answers proxy CONNECTs (refusing them), so that a
+    shell that falls back to its built-in origin is seen without any traffic
+    leaving the machine."""
+
+    def __init__(self):
+        self.routes = {}
+        self.requests = []
+        self.next_page = None
+        self.condition = threading.Condition()
+        service = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            protocol_version = "HTTP/1.1"
+
+            def log_message(self, *args):
+                pass
+
+            def record(self):
+                with service.condition:
+                    service.requests.append(Request(self.command, self.path, dict(self.headers)))
+                    service.condition.notify_all()
+
+            def do_CONNECT(self):
+                self.record()
+                self.send_response(403)
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+
+            def do_GET(self):
+                self.record()
+                route = urllib.parse.urlsplit(self.path).path
+                answer = service.routes.get(route)
+                if route == "/report":
+                    status, headers, body = 200, {"Content-Type": "text/plain"}, b""
+                    if urllib.parse.parse_qs(urllib.parse.urlsplit(self.path).query).get(
+                            "what") == ["alive"]:
+                        with service.condition:
+                            body, service.next_page = (service.next_page or "").encode(), None
+                elif answer is None:
+                    status, headers, body = 404, {"Content-Type": "text/plain"}, b"not found"
+                elif callable(answer):
+                    status, headers, body = answer(self)
+                else:
+                    status, headers, body = 200, {"Content-Type": "text/html"}, answer
+                if isinstance(body, str):
+                    body = body.encode()
+                self.send_response(status)
+                for key, value in headers.items():
+                    self.send_header(key, value)
+                self.send_header("Content-Length", str(len(body)))
+                self.send_header("Cache-Control", "no-store")
+                self.end_headers()
+                self.wfile.write(body)
+
+        class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+            daemon_threads = True
+
+            def handle_error(self, request, client_address):
+                pass  # a shell ended mid-request is no failure of the service
+
+        self.server = Server(("127.0.0.1", 0), Handler)
+        self.port = self.server.server_address[1]
+        self.origin = "http://127.0.0.1:%d" % self.port
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+    def wait_for(self, predicate, timeout=DEFAULT_TIMEOUT, after=0.0):
+        """The first request after `after` (monotonic) that satisfies the
+        predicate, or None when none came within the timeout."""
+        deadline = time.monotonic() + timeout
+        with self.condition:
+            while True:
+                for request in self.requests:
+                    if request.time >= after and predicate(request):
+                        return request
+                remaining = deadline - time.monotonic()
+                if remaining <= 0:
+                    return None
+                self.condition.wait(remaining)
+
+    def wait_report(self, page, what, timeout=DEFAULT_TIMEOUT, after=0.0):
+        return self.wait_for(lambda r: r.route == "/report" and r.query.get("page") == page and
+                             r.query.get("what") == what, timeout, after)
+
+    def go_to(self, path):
+        """Makes the page shown now go to `path` (an ordinary navigation)."""
+        with self.condition:
+            self.next_page = path
+
+    def requested(self, route):
+        with self.condition:
+            return [r for r in self.requests if r.route == route]
+
+
+class ShellProcess:
+    def __init__(self, process, log_path):
+        self.process = process
+        self.log_path = log_path
+
+    @property
+    def pid(self):
+        return self.process.pid
+
+    def wait(self, timeout=DEFAULT_TIMEOUT):
+        return self.process.wait(timeout=timeout)
+
+    def output(self):
+        with open(self.log_path, errors="replace") as log:
+            return log.read()
+
+    def end(self):
+        if self.process.poll() is None:
+            os.kill(self.process.pid, signal.SIGTERM)
+            try:
+                self.process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                os.kill(self.process.pid, signal.SIGKILL)
+                self.process.wait()
+
+
+def _no_core_dumps():
+    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+
+
+class Desktop:
+    """Xvfb, openbox and a session bus, with a temporary HOME and XDG tree."""
+
+    def __init__(self):
+        self.root = tempfile.mkdtemp(prefix="vexmor-e2e-")
+        self.home = os.path.join(self.root, "home")
+        self.downloads = os.path.join(self.home, "Downloads")
+        self.opened_log = os.path.join(self.root, "opened.txt")
+        self.processes = []
+        self.xdg = {
+            "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
+            "XDG_DATA_HOME": os.path.join(self.home, ".local", "share"),
+            "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
+            "XDG_STATE_HOME": os.path.join(self.home, ".local", "state"),
+            "XDG_RUNTIME_DIR": os.path.join(self.root, "runtime"),
+        }
+        for path in list(self.xdg.values()) + [self.downloads]:
+            os.makedirs(path, exist_ok=True)
+        os.chmod(self.xdg["XDG_RUNTIME_DIR"], 0o700)
+        self._write_user_dirs()
+        self._install_recording_handler()
+        try:
+            self._start_display()
+            self._start_session_bus()
+            self._start_window_manager()
+        except BaseException:
+            self.close()
+            raise
+
+    # -- set-up -------------------------------------------------------------
+
+    def _write_user_dirs(self):
+        with open(os.path.join(self.xdg["XDG_CONFIG_HOME"], "user-dirs.dirs"), "w") as f:
+            f.write('XDG_DOWNLOAD_DIR="$HOME/Downloads"\n')
+
+    def _install_recording_handler(self):
+        script = os.path.join(self.root, "record-url")
+        with open(script, "w") as f:
+            f.write('#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s"\n' % self.opened_log)
+        os.chmod(script, 0o755)
+        schemes = ["https", "http", "mailto", "tg"]
+        applications = os.path.join(self.xdg["XDG_DATA_HOME"], "applications")
+        os.makedirs(applications, exist_ok=True)
+        with open(os.path.join(applications, "vexmor-e2e-recorder.desktop"), "w") as f:
+            f.write("[Desktop Entry]\nType=Application\nName=Recorder\n"
+                    "Exec=%s %%u\nNoDisplay=true\nMimeType=%s\n" %
+                    (script, "".join("x-scheme-handler/%s;" % s for s in schemes)))
+        with open(os.path.join(self.xdg["XDG_CONFIG_HOME"], "mimeapps.list"), "w") as f:
+            f.write("[Default Applications]\n")
+            for s in schemes:
+                f.write("x-scheme-handler/%s=vexmor-e2e-recorder.desktop\n" % s)
+
+    def _spawn(self, argv, env, **kwargs):
+        process = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL,
+                                   preexec_fn=_no_core_dumps, **kwargs)
+        self.processes.append(process)
+        return process
+
+    def _start_display(self):
+        read_end, write_end = os.pipe()
+        self.xvfb = self._spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                                 "1920x1080x24", "-nolisten", "tcp", "-noreset"],
+                                self.base_env(), pass_fds=[write_end],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not report a display")
+        self.display = ":" + number
+
+    def _start_session_bus(self):
+        # dbus-run-session keeps the bus for as long as its child lives; the
+        # child prints the address and waits until its stdin is closed.
+        holder = ("import os, sys; print(os.environ['DBUS_SESSION_BUS_ADDRESS'], flush=True); "
+                  "sys.stdin.read()")
+        self.bus = subprocess.Popen(["dbus-run-session", "--", "python3", "-c", holder],
+                                    env=self.base_env(), stdin=subprocess.PIPE,
+                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                    preexec_fn=_no_core_dumps, text=True)
+        self.bus_address = self.bus.stdout.readline().strip()
+        if not self.bus_address:
+            raise RuntimeError("no session bus")
+
+    def _start_window_manager(self):
+        self.openbox = self._spawn(["openbox"], self.env(), stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            if subprocess.run(["wmctrl", "-m"], env=self.env(), capture_output=True).returncode == 0:
+                return
+            time.sleep(0.05)
+        raise RuntimeError("openbox did not start")
+
+    # -- environment --------------------------------------------------------
+
+    def base_env(self):
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.home,
+               "LANG": "C.UTF-8"}
+        env.update(self.xdg)
+        return env
+
+    def env(self, **extra):
+        env = self.base_env()
+        env["DISPLAY"] = self.display
+        if getattr(self, "bus_address", None):
+            env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
+        env.update(extra)
+        return env
+
+    # -- the shell ----------------------------------------------------------
+
+    def start_shell(self, vexmor_url=None, args=(), env=None):
+        """Starts the shell; `vexmor_url` None leaves VEXMOR_URL unset; bytes
+        give a value that need not be UTF-8."""
+        environment = dict(env) if env is not None else self.env()
+        if vexmor_url is not None:
+            environment["VEXMOR_URL"] = vexmor_url
+        environ_bytes = {k.encode(): v if isinstance(v, bytes) else v.encode()
+                         for k, v in environment.items()}
+        log_path = os.path.join(self.root, "shell-%d.log" % len(self.processes))
+        log = open(log_path, "wb")
+        process = self._spawn([VEXMOR_BIN] + list(args), environ_bytes, stdout=log,
+                              stderr=subprocess.STDOUT)
+        log.close()
+        return ShellProcess(process, log_path)
+
+    # -- windows ------------------------------------------------------------
+
+    def run(self, *argv):
+        result = subprocess.run(list(argv), env=self.env(), capture_output=True, text=True)
+        return result.stdout.strip() if result.returncode == 0 else ""
+
+    def shell_windows(self):
+        """Visible top-level windows titled "Vexmor"."""
+        out = self.run("xdotool", "search", "--onlyvisible", "--name", "^%s$" % WINDOW_TITLE)
+        return [int(w) for w in out.split()]
+
+    def all_client_windows(self):
+        """Every client window the window manager manages, as wmctrl lists them."""
+        return [line for line in self.run("wmctrl", "-l").splitlines() if line.strip()]
+
+    def wait_for_window(self, timeout=DEFAULT_TIMEOUT):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            windows = self.shell_windows()
+            if windows:
+                return windows[0]
+            time.sleep(0.05)
+        raise AssertionError("no shell window appeared")
+
+    def window_name(self, window):
+        return self.run("xdotool", "getwindowname", str(window))
+
+    def window_size(self, window):
+        out = self.run("xdotool", "getwindowgeometry", "--shell", str(window))
+        values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+        return int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def window_state(self, window):
+        return self.run("xprop", "-id", str(window), "_NET_WM_STATE", "WM_STATE")
+
+    def is_minimised(self, window):
+        state = self.window_state(window)
+        return "_NET_WM_STATE_HIDDEN" in state or "Iconic" in state
+
+    def active_window(self):
+        out = self.run("xdotool", "getactivewindow")
+        return int(out) if out else None
+
+    def click(self, window, button=1, modifiers=()):
+        """Clicks the middle of the window's client area."""
+        width, height = self.window_size(window)
+        self.run("xdotool", "mousemove", "--window", str(window), str(width // 2), str(height // 2))
+        for key in modifiers:
+            self.run("xdotool", "keydown", key)
+        self.run("xdotool", "click", str(button))
+        for key in reversed(modifiers):
+            self.run("xdotool", "keyup", key)
+
+    def close_window(self, window):
+        self.run("wmctrl", "-i", "-c", hex(window))
+
+    def opened(self):
+        """The URLs the recording default handler was given, in order."""
+        try:
+            with open(self.opened_log) as f:
+                return [line.rstrip("\n") for line in f]
+        except FileNotFoundError:
+            return []
+
+    def wait_opened(self, url, timeout=DEFAULT_TIMEOUT):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if url in self.opened():
+                return True
+            time.sleep(0.05)
+        return False
+
+    def screenshot(self, path):
+        self.run("import", "-window", "root", path)
+
+    # -- tear-down ----------------------------------------------------------
+
+    def close(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                os.kill(process.pid, signal.SIGTERM)
+                try:
+                    process.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    os.kill(process.pid, signal.SIGKILL)
+                    process.wait()
+        bus = getattr(self, "bus", None)
+        if bus is not None and bus.poll() is None:
+            bus.stdin.close()
+            bus.stdout.close()
+            try:
+                bus.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                os.kill(bus.pid, signal.SIGTERM)
+                bus.wait()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+class ShellTestCase(unittest.TestCase):
+    """One desktop and one fake service per test; the shell started by a test
+    is ended with it."""
+
+    def setUp(self):
+        if not VEXMOR_BIN or not os.access(VEXMOR_BIN, os.X_OK):
+            self.skipTest("VEXMOR_BIN does not name the shell binary")
+        self.desktop = Desktop()
+        self.addCleanup(self.desktop.close)
+        self.service = FakeService()
+        self.addCleanup(self.service.close)
+        self.shells = []
+        self.addCleanup(self._end_shells)
+
+    def _end_shells(self):
+        for shell in self.shells:
+            shell.end()
+
+    def start_shell(self, vexmor_url="", **kwargs):
+        """Starts the shell on the fake service (VEXMOR_URL = its origin unless
+        given) and returns it."""
+        shell = self.desktop.start_shell(self.service.origin if vexmor_url == "" else vexmor_url,
+                                         **kwargs)
+        self.shells.append(shell)
+        return shell
+
+    def serve(self, route, content):
+        self.service.routes[route] = content
+
+    def open_shell_on(self, start_page_html):
+        """Serves the start page, starts the shell and waits until the page
+        reported its marker; returns (shell, window)."""
+        self.serve("/console/code", start_page_html)
+        shell = self.start_shell()
+        self.assertIsNotNone(self.service.wait_report("start", "marker"),
+                             "the start page never reported: " + shell.output())
+        return shell, self.desktop.wait_for_window()
+
+    def show_page(self, name, html):
+        """Serves `html` at /page/<name>, leads the window there and waits
+        until it reported."""
+        route = "/page/" + name
+        self.serve(route, html)
+        since = time.monotonic()
+        self.service.go_to(route)
+        self.assertIsNotNone(self.service.wait_report(name, "marker", after=since),
+                             "page %r never loaded" % name)
+
+    def assert_page_stays(self, page, since):
+        """The page `page` is still shown a second after `since`: it keeps
+        reporting and nothing else loaded in its place."""
+        alive = self.service.wait_report(page, "alive", timeout=5, after=since + 1.0)
+        self.assertIsNotNone(alive, "page %r went away" % page)
+        others = [r for r in self.service.requested("/report")
+                  if r.time > since and r.query.get("page") != page]
+        self.assertEqual([r.path for r in others], [], "another page loaded")
