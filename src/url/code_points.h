@@ -23,8 +23,6 @@ constexpr char AsciiLower(char c) { return IsAsciiUpperAlpha(c) ? static_cast<ch
 
 // https://infra.spec.whatwg.org/#c0-control-or-space
 constexpr bool IsC0ControlOrSpace(char c) { return static_cast<unsigned char>(c) <= 0x20; }
-// https://infra.spec.whatwg.org/#c0-control
-constexpr bool IsC0Control(char c) { return static_cast<unsigned char>(c) <= 0x1F; }
 // https://infra.spec.whatwg.org/#ascii-tab-or-newline
 constexpr bool IsAsciiTabOrNewline(char c) { return c == '\t' || c == '\n' || c == '\r'; }
 

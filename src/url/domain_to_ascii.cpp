@@ -132,6 +132,9 @@ bool DecodesToXnLabel(std::string_view ascii) {
 }
 
 // https://www.unicode.org/reports/tr46/#ToASCII through ICU.
+// NOTE: ICU refuses to Punycode-encode or -decode a label of more than 1000
+// code points (U_INPUT_TOO_LONG_ERROR), as the algorithm takes quadratic
+// time; such a domain fails here though the standard sets no bound.
 std::optional<std::string> UnicodeToAscii(std::string_view domain, BeStrict be_strict) {
   std::string remapped;
   if (ApplyUnicode16Remaps(domain, remapped)) domain = remapped;
