@@ -422,7 +422,24 @@ class Desktop:
             except subprocess.TimeoutExpired:
                 os.kill(bus.pid, signal.SIGTERM)
                 bus.wait()
+        self._end_activated_services()
         shutil.rmtree(self.root, ignore_errors=True)
+
+    def _end_activated_services(self):
+        """Ends, by pid, what the session bus started for the shell (the
+        accessibility bus, portals): every process whose environment points
+        into this desktop's folder."""
+        marker = self.root.encode()
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit() or int(entry) == os.getpid():
+                continue
+            try:
+                with open("/proc/%s/environ" % entry, "rb") as f:
+                    if marker not in f.read():
+                        continue
+                os.kill(int(entry), signal.SIGTERM)
+            except (OSError, ProcessLookupError):
+                continue
 
 
 class ShellTestCase(unittest.TestCase):
