@@ -5,6 +5,7 @@
 #include "core/fatal.h"
 #include "core/product.h"
 #include "platform/application_handle.h"
+#include "platform/hardware_acceleration.h"
 #include "platform/window_icon.h"
 
 namespace vexmor::platform {
@@ -39,6 +40,7 @@ ApplicationBuilder& ApplicationBuilder::SetStartupHook(StartupHook hook) {
 
 std::variant<std::unique_ptr<Application>, BuildError> ApplicationBuilder::Build(
     ApplicationContext context, std::vector<std::string> args) && {
+  ChooseCompositingPath();
   // GTK reads no arguments of ours: the command line is handed on untouched.
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = std::getenv("DISPLAY");

@@ -23,7 +23,9 @@ std::vector<std::uint8_t> Compress(const std::string& text) {
 // holds, so the output comes out in several pieces.
 std::string LargeText() {
   std::string text;
-  for (int i = 0; text.size() < (3u << 20); ++i) text += "line " + std::to_string(i * 7919 % 10007) + "\r\n";
+  for (uint64_t i = 0; text.size() < (3u << 20); ++i) {
+    text += "line " + std::to_string(i * 7919 % 10007) + "\r\n";
+  }
   return text;
 }
 
