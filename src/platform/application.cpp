@@ -5,6 +5,8 @@
 #include "core/fatal.h"
 #include "core/product.h"
 #include "platform/application_handle.h"
+#include "platform/hardware_acceleration.h"
+#include "platform/window_icon.h"
 
 namespace vexmor::platform {
 namespace {
@@ -38,11 +40,13 @@ ApplicationBuilder& ApplicationBuilder::SetStartupHook(StartupHook hook) {
 
 std::variant<std::unique_ptr<Application>, BuildError> ApplicationBuilder::Build(
     ApplicationContext context, std::vector<std::string> args) && {
+  ChooseCompositingPath();
   // GTK reads no arguments of ours: the command line is handed on untouched.
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = std::getenv("DISPLAY");
     return BuildError{std::string("cannot open display: ") + (display ? display : "")};
   }
+  if (context.default_window_icon) SetDefaultWindowIcon(*context.default_window_icon);
   std::unique_ptr<Application> app(new Application(std::move(context), std::move(args),
                                                    std::move(facilities_),
                                                    std::move(startup_hook_)));

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Start-up benchmark: the shell, WebKitGTK's MiniBrowser and a Chromium app window,
+# side by side on one Xvfb display in one D-Bus session, against one local page.
+#   bench/run_startup.sh BUILD_DIR [driver options, see startup_bench.py --help]
+# Figures are printed; every run is also written to BUILD_DIR/bench/startup.json and
+# the output of a failed run to BUILD_DIR/bench/startup-logs/.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:?usage: run_startup.sh BUILD_DIR [options]}" && pwd)
+shift
+
+for tool in Xvfb openbox wmctrl dbus-run-session python3 chromium; do
+  command -v "$tool" >/dev/null || { echo "run_startup.sh: $tool is missing (./dev setup)" >&2; exit 1; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/vexmor-startup.XXXXXX")
+# The document portal may still be unmounting its FUSE folder under the runtime dir.
+trap 'rm -rf "$work" 2>/dev/null || { sleep 1; rm -rf "$work"; }' EXIT
+
+# Nothing of the real user's is read or written: HOME and every XDG directory
+# point into the temporary folder (each run then gets fresh ones below it).
+export HOME="$work/home"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
+export XDG_CACHE_HOME="$HOME/.cache" XDG_STATE_HOME="$HOME/.local/state"
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset WAYLAND_DISPLAY DISPLAY VEXMOR_URL
+
+# The session's own services (portal, accessibility bus) write to the output of
+# dbus-run-session: that goes to a log, while the driver keeps the caller's
+# stdout (fd 3) and stderr (fd 4).
+dbus-run-session -- sh -c 'exec python3 "$@" >&3 2>&4 3>&- 4>&-' sh \
+  "$here/startup_bench.py" --vexmor "$build/vexmor" --workdir "$work/bench" \
+  --json "$build/bench/startup.json" --logs "$build/bench/startup-logs" "$@" 3>&1 4>&2 >"$work/session.log" 2>&1

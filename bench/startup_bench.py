@@ -1,0 +1,786 @@
+#!/usr/bin/env python3
+"""Start-up benchmark of the shell against WebKitGTK's MiniBrowser and a Chromium app window.
+
+All browsers run in one session: one Xvfb display with openbox, one D-Bus session
+bus (the caller runs this under dbus-run-session), one local page served on
+127.0.0.1. Each run gets a fresh HOME and fresh XDG directories. For every run the
+harness records, counted from the exec of the browser:
+
+  first request  the server receives the request for /console/code
+  load event     the page's load beacon arrives
+  PSS            summed Pss of every process in the browser's tree, 3 s after load
+  CPU            utime+stime of the tree (live processes plus reaped children)
+                 until the tree's CPU rate stays below a threshold for 1 s
+
+The runs are interleaved (the order rotates every round) after one warm-up round
+that is not counted. Medians are printed with their ratio to the Chromium window.
+The hand-over time of a second start of the shell is measured last.
+
+Every process is ended by its pid or by the process group the harness created.
+"""
+
+import argparse
+import array
+import ctypes
+import http.server
+import json
+import os
+import random
+import re
+import shlex
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import threading
+import time
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+CLK_TCK = os.sysconf("SC_CLK_TCK")
+PR_SET_CHILD_SUBREAPER = 36
+START_PATH = "/console/code"
+BEACON_PATH = "/bench/loaded"
+MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
+CHROMIUM = "/usr/bin/chromium"
+
+
+# ---- the page ---------------------------------------------------------------
+
+def workspace_data(target_bytes):
+    """Deterministic data for the page: source files, a file tree, runs, metrics."""
+    rng = random.Random(7)
+    words = ("session token origin window layout render editor buffer cursor range "
+             "project branch commit runner status queue worker cache store record "
+             "request response header stream parse format select update").split()
+
+    def ident():
+        a, b = rng.sample(words, 2)
+        return a + b.capitalize()
+
+    def source(n_lines):
+        lines = []
+        while len(lines) < n_lines:
+            name = ident()
+            args = ", ".join(ident() for _ in range(rng.randint(0, 3)))
+            lines.append(f"// {' '.join(rng.sample(words, 6))}.")
+            lines.append(f"export async function {name}({args}) {{")
+            for _ in range(rng.randint(3, 9)):
+                kind = rng.random()
+                if kind < 0.3:
+                    lines.append(f"    const {ident()} = await {ident()}(\"{rng.choice(words)}\", {rng.randint(0, 4096)});")
+                elif kind < 0.5:
+                    lines.append(f"    if ({ident()}.length > {rng.randint(1, 64)}) return {ident()};")
+                elif kind < 0.7:
+                    lines.append(f"    for (const {rng.choice(words)} of {ident()}) {ident()}.push({rng.choice(words)});")
+                else:
+                    lines.append(f"    {ident()}.{rng.choice(words)} = '{' '.join(rng.sample(words, 3))}';")
+            lines.append(f"    return {{ {ident()}, {ident()} }};")
+            lines.append("}")
+            lines.append("")
+        return "\n".join(lines[:n_lines])
+
+    dirs = ["src", "src/editor", "src/runner", "src/store", "src/ui", "src/ui/panels", "tests", "scripts"]
+    files = {}
+    data = {"branch": "main", "expanded": ["src", "src/editor", "src/ui"], "files": files,
+            "otherPaths": [], "runs": [], "metrics": []}
+    for i, d in enumerate(dirs):
+        for j in range(4):
+            data["otherPaths"].append(f"{d}/{rng.choice(words)}_{i}{j}.js")
+    for m in ("Build minutes", "Storage", "Active runners", "Cache hit rate"):
+        data["metrics"].append({"label": m, "value": f"{rng.randint(3, 97)}%", "fill": rng.randint(5, 95)})
+    statuses = ["passed"] * 6 + ["failed", "running"]
+    for i in range(120):
+        data["runs"].append({"id": 4200 - i, "branch": rng.choice(["main", "dev", "fix/" + rng.choice(words)]),
+                             "status": rng.choice(statuses), "ago": rng.randint(1, 9000),
+                             "took": rng.randint(300, 400000)})
+    n = 0
+    while len(json.dumps(data)) < target_bytes:
+        path = f"{rng.choice(dirs)}/{ident()}_{n}.js"
+        files[path] = {"source": source(rng.randint(60, 140)), "language": "JavaScript",
+                       "cursor": {"line": rng.randint(0, 40), "col": rng.randint(0, 20)}}
+        n += 1
+    first = sorted(files)[0]
+    data["openFile"] = first
+    data["tabs"] = [{"path": p, "dirty": i == 1} for i, p in enumerate(sorted(files)[:4])]
+    return data
+
+
+def make_page(total_bytes=50 * 1024):
+    template = (HERE / "startup_page.html").read_text()
+    budget = total_bytes - len(template.encode())
+    blob = json.dumps(workspace_data(max(budget, 1024)), separators=(",", ":"))
+    return template.replace("@WORKSPACE_DATA@", blob.replace("</", "<\\/")).encode()
+
+
+# ---- the server ---------------------------------------------------------------
+
+class Recorder:
+    """What the server saw during the current run, in time.monotonic() seconds."""
+
+    def __init__(self):
+        self.lock = threading.Lock()
+        self.cond = threading.Condition(self.lock)
+        self.reset()
+
+    def reset(self):
+        with self.lock:
+            self.first_request = None
+            self.load = None
+            self.load_report = None
+            self.requests = []
+
+    def mark(self, path, body=None):
+        now = time.monotonic()
+        with self.cond:
+            self.requests.append((now, path))
+            if path == START_PATH and self.first_request is None:
+                self.first_request = now
+            if path == BEACON_PATH and self.load is None:
+                self.load = now
+                try:
+                    self.load_report = json.loads(body or b"{}")
+                except ValueError:
+                    self.load_report = {}
+            self.cond.notify_all()
+
+
+def serve(page, recorder):
+    class Handler(http.server.BaseHTTPRequestHandler):
+        protocol_version = "HTTP/1.1"
+
+        def do_GET(self):
+            path = self.path.split("?", 1)[0]
+            recorder.mark(path)
+            if path == START_PATH:
+                self.reply(200, page, "text/html; charset=utf-8")
+            else:
+                self.reply(404, b"", "text/plain")
+
+        def do_POST(self):
+            length = int(self.headers.get("Content-Length") or 0)
+            body = self.rfile.read(length) if length else b""
+            recorder.mark(self.path.split("?", 1)[0], body)
+            self.reply(204, b"", None)
+
+        def reply(self, status, body, ctype):
+            self.send_response(status)
+            if ctype:
+                self.send_header("Content-Type", ctype)
+            self.send_header("Content-Length", str(len(body)))
+            self.send_header("Cache-Control", "no-store")
+            self.end_headers()
+            if body:
+                self.wfile.write(body)
+
+        def log_message(self, *args):
+            pass
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server.daemon_threads = True
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+# ---- /proc --------------------------------------------------------------------
+
+def read_stat(pid):
+    """(ppid, state, own cpu seconds, reaped children's cpu seconds) or None."""
+    try:
+        with open(f"/proc/{pid}/stat", "rb") as f:
+            raw = f.read()
+    except OSError:
+        return None
+    fields = raw[raw.rindex(b")") + 2:].split()
+    # fields[0] is field 3 of proc(5): state, ppid, ..., utime (14), stime, cutime, cstime.
+    own = (int(fields[11]) + int(fields[12])) / CLK_TCK
+    reaped = (int(fields[13]) + int(fields[14])) / CLK_TCK
+    return int(fields[1]), fields[0].decode(), own, reaped
+
+
+def all_parents():
+    parents = {}
+    for entry in os.scandir("/proc"):
+        if entry.name.isdigit():
+            st = read_stat(entry.name)
+            if st:
+                parents[int(entry.name)] = st[0]
+    return parents
+
+
+def tree_pids(roots):
+    """Every live process below (and including) the given roots."""
+    children = {}
+    for pid, ppid in all_parents().items():
+        children.setdefault(ppid, []).append(pid)
+    out, todo = [], [r for r in roots if os.path.exists(f"/proc/{r}")]
+    while todo:
+        pid = todo.pop()
+        out.append(pid)
+        todo.extend(children.get(pid, []))
+    return out
+
+
+def process_kind(pid):
+    """A short name for what a process is: the executable, plus Chromium's --type."""
+    try:
+        raw = Path(f"/proc/{pid}/cmdline").read_bytes()
+        name = Path(f"/proc/{pid}/comm").read_text().strip()
+    except OSError:
+        return "?"
+    # Chromium rewrites its argv into one space-separated string.
+    args = raw.replace(b"\0", b" ").decode(errors="replace").split()
+    if not args:
+        return name
+    exe = os.path.basename(args[0])
+    kind = next((a[len("--type="):] for a in args if a.startswith("--type=")), None)
+    return f"{exe} {kind}" if kind else exe
+
+
+def pss_kib(pid):
+    try:
+        text = Path(f"/proc/{pid}/smaps_rollup").read_text()
+    except OSError:
+        return 0
+    for line in text.splitlines():
+        if line.startswith("Pss:"):
+            return int(line.split()[1])
+    return 0
+
+
+def tree_unique_kib(pids):
+    """Resident memory of the processes with every page counted once, whoever else maps it.
+
+    Summed PSS splits a shared page among all its mappers on the machine, so it drops
+    when some other program maps the same libraries. This figure does not: pages
+    private to a process are taken from smaps, shared ones are told apart by their
+    page frame numbers (pagemap, readable by root)."""
+    private_kib, frames = 0, set()
+    pfn_mask = (1 << 55) - 1
+    for pid in pids:
+        vmas = []
+        try:
+            with open(f"/proc/{pid}/smaps") as f:
+                for line in f:
+                    key, _, rest = line.partition(" ")
+                    if "-" in key and not key.endswith(":"):
+                        start, end = key.split("-")
+                        vmas.append([int(start, 16), int(end, 16), 0, 0])
+                    elif key in ("Shared_Clean:", "Shared_Dirty:"):
+                        vmas[-1][2] += int(rest.split()[0])
+                    elif key in ("Private_Clean:", "Private_Dirty:"):
+                        vmas[-1][3] += int(rest.split()[0])
+            with open(f"/proc/{pid}/pagemap", "rb") as pagemap:
+                for start, end, shared, private in vmas:
+                    if not shared:
+                        private_kib += private
+                        continue
+                    pagemap.seek(start // 4096 * 8)
+                    entries = array.array("Q")
+                    entries.frombytes(pagemap.read((end - start) // 4096 * 8))
+                    frames.update(e & pfn_mask for e in entries if e >> 63)
+        except (OSError, IndexError):
+            continue
+    return private_kib + len(frames) * 4
+
+
+class Tree:
+    """The process tree of one browser: the root plus orphans handed to us as subreaper."""
+
+    def __init__(self, root, exclude):
+        self.root = root
+        # Anything already handed to us before this browser started is not its.
+        self.exclude = set(exclude) | (set(my_children()) - {root})
+        self.kinds = {}
+        self.own_cpu = {}
+
+    def pids(self):
+        me = os.getpid()
+        orphans = [p for p, pp in all_parents().items()
+                   if pp == me and p != self.root and p not in self.exclude]
+        return tree_pids([self.root] + orphans)
+
+    def cpu(self):
+        total = 0.0
+        for pid in self.pids():
+            st = read_stat(pid)
+            if not st:
+                continue
+            total += st[2] + st[3]
+            self.own_cpu[pid] = st[2]
+            if pid not in self.kinds:
+                self.kinds[pid] = process_kind(pid)  # named again at the PSS reading
+        return total
+
+    def pss(self):
+        by_kind, total = {}, 0
+        for pid in self.pids():
+            kib = pss_kib(pid)
+            total += kib
+            kind = self.kinds[pid] = process_kind(pid)
+            by_kind[kind] = by_kind.get(kind, 0) + kib
+        return total / 1024, {k: v / 1024 for k, v in by_kind.items()}
+
+    def unique_mb(self):
+        return tree_unique_kib(self.pids()) / 1024
+
+    def cpu_by_kind(self):
+        out = {}
+        for pid, sec in self.own_cpu.items():
+            kind = self.kinds.get(pid, "?")
+            out[kind] = out.get(kind, 0.0) + sec
+        return out
+
+    def alive(self):
+        st = read_stat(self.root)
+        return st is not None and st[1] not in ("Z", "X")
+
+    def end(self, proc, grace=2.0):
+        """SIGTERM the root, then SIGKILL whatever of the tree is left, by pid, and reap
+        every process of it that was handed to us."""
+        try:
+            os.kill(self.root, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+        deadline = time.monotonic() + grace
+        while time.monotonic() < deadline and [p for p in self.pids() if not is_zombie(p)]:
+            time.sleep(0.05)
+        deadline = time.monotonic() + 10
+        while True:
+            proc.poll()
+            reap_children(self.exclude | {self.root})
+            left = [p for p in self.pids() if p != self.root or proc.returncode is None]
+            if not left:
+                return
+            if time.monotonic() > deadline:
+                print(f"warning: processes {left} of {self.root} did not end", file=sys.stderr)
+                self.exclude.update(left)
+                return
+            try:
+                os.killpg(self.root, signal.SIGKILL)  # the group created for this browser
+            except ProcessLookupError:
+                pass
+            for pid in left:
+                try:
+                    os.kill(pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+            time.sleep(0.05)
+
+
+def is_zombie(pid):
+    st = read_stat(pid)
+    return st is None or st[1] in ("Z", "X")
+
+
+def my_children():
+    me = os.getpid()
+    return [pid for pid, ppid in all_parents().items() if ppid == me]
+
+
+def reap_children(exclude):
+    """Reap the ended processes that were handed to us (we are their subreaper)."""
+    for pid in my_children():
+        if pid not in exclude and is_zombie(pid):
+            try:
+                os.waitpid(pid, os.WNOHANG)
+            except ChildProcessError:
+                pass
+
+
+# ---- the session ------------------------------------------------------------------
+
+class Display:
+    """Xvfb with openbox, both ended by pid."""
+
+    def __init__(self, workdir):
+        r, w = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-displayfd", str(w)],
+            pass_fds=[w], stdout=subprocess.DEVNULL, stderr=open(workdir / "xvfb.log", "wb"))
+        os.close(w)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(r, 16)
+            if not chunk:
+                raise SystemExit("Xvfb did not start (see xvfb.log)")
+            number += chunk
+        os.close(r)
+        self.name = ":" + number.decode().strip()
+        env = dict(os.environ, DISPLAY=self.name)
+        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
+                                   stderr=open(workdir / "openbox.log", "wb"))
+        deadline = time.monotonic() + 10
+        while subprocess.run(["wmctrl", "-m"], env=env, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL).returncode != 0:
+            if time.monotonic() > deadline:
+                raise SystemExit("openbox did not come up")
+            time.sleep(0.05)
+
+    def pids(self):
+        return [self.xvfb.pid, self.wm.pid]
+
+    def close(self):
+        for p in (self.wm, self.xvfb):
+            p.terminate()
+            try:
+                p.wait(5)
+            except subprocess.TimeoutExpired:
+                p.kill()
+                p.wait()
+
+
+def fresh_env(base, rundir, display):
+    home = rundir / "home"
+    env = dict(base)
+    for var in ("WAYLAND_DISPLAY", "VEXMOR_URL"):
+        env.pop(var, None)
+    env.update(DISPLAY=display, GDK_BACKEND="x11", HOME=str(home),
+               XDG_CONFIG_HOME=str(home / ".config"), XDG_DATA_HOME=str(home / ".local/share"),
+               XDG_CACHE_HOME=str(home / ".cache"), XDG_STATE_HOME=str(home / ".local/state"))
+    for var in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"):
+        Path(env[var]).mkdir(parents=True, exist_ok=True)
+    return env
+
+
+# ---- the browsers -------------------------------------------------------------------
+
+def browser_commands(vexmor, origin, also):
+    url = origin + START_PATH
+    cmds = {}
+    for spec in also:
+        name, _, command = spec.partition("=")
+        words = shlex.split(command.replace("{url}", url).replace("{origin}", origin))
+        n_env = 0
+        while n_env < len(words) and re.match(r"[A-Za-z_]\w*=", words[n_env]):
+            n_env += 1
+        env = dict(w.split("=", 1) for w in words[:n_env])
+        argv = words[n_env:]
+        cmds[name] = lambda d, argv=argv, env=env: (argv, env)
+    if vexmor:
+        cmds["vexmor"] = lambda d: ([str(vexmor)], {"VEXMOR_URL": origin})
+    cmds["MiniBrowser"] = lambda d: ([MINIBROWSER, url], {})
+    chromium_flags = ["--disable-gpu", "--no-first-run", "--disable-background-networking",
+                      "--disable-component-update", "--disable-sync", "--disable-quic",
+                      "--window-size=1280,820"]
+    if os.geteuid() == 0:
+        chromium_flags.append("--no-sandbox")
+    cmds["Chromium"] = lambda d: ([CHROMIUM, f"--app={url}", f"--user-data-dir={d / 'chromium-profile'}"]
+                                  + chromium_flags, {})
+    return cmds
+
+
+def run_once(name, make_cmd, rundir, display, recorder, exclude, opts):
+    rundir.mkdir(parents=True, exist_ok=True)
+    argv, extra = make_cmd(rundir)
+    env = fresh_env(os.environ, rundir, display.name)
+    env.update(extra)
+    env.update(opts.env)
+    log = open(rundir / "browser.log", "wb")
+    recorder.reset()
+    t0 = time.monotonic()
+    proc = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+                            start_new_session=True)
+    tree = Tree(proc.pid, exclude)
+    samples = []  # (seconds since exec, tree cpu seconds)
+    result = {"browser": name, "dir": str(rundir)}
+    pss_at = None
+    quiet = None
+    try:
+        while True:
+            now = time.monotonic() - t0
+            samples.append((now, tree.cpu()))
+            if not tree.alive():
+                result["error"] = f"exited early, status {proc.poll()}"
+                break
+            with recorder.lock:
+                first, load, report = recorder.first_request, recorder.load, recorder.load_report
+            if first is None and now > opts.timeout:
+                result["error"] = "no request for " + START_PATH
+                break
+            if first is not None and load is None and now > opts.timeout:
+                result["error"] = "no load beacon"
+                break
+            if load is not None:
+                load_s = load - t0
+                if pss_at is None and now >= load_s + opts.pss_delay:
+                    pss_at = now
+                    result["pss_mb"], result["pss_by_kind"] = tree.pss()
+                    result["unique_mb"] = tree.unique_mb()
+                if quiet is None and now >= load_s:
+                    quiet = quiet_point(samples, load_s, opts.quiet_window, opts.quiet_rate)
+                if pss_at is not None and (quiet is not None or now >= opts.cap):
+                    break
+            time.sleep(opts.interval)
+    finally:
+        tree.end(proc)
+        log.close()
+    if "error" in result:
+        return result
+    result["first_request_ms"] = (first - t0) * 1000
+    result["cpu_at_request_s"] = cpu_at(samples, first - t0)
+    result["cpu_at_load_s"] = cpu_at(samples, load - t0)
+    result["load_ms"] = (load - t0) * 1000
+    result["page_load_ms"] = (report or {}).get("load")
+    if quiet is None:
+        result["cpu_s"] = samples[-1][1]
+        result["quiet_ms"] = None
+    else:
+        result["quiet_ms"] = quiet[0] * 1000
+        result["cpu_s"] = quiet[1]
+    result["cpu_by_kind"] = tree.cpu_by_kind()
+    return result
+
+
+def cpu_at(samples, t):
+    """Tree cpu seconds at the last sample taken at or before t."""
+    return max((cpu for ts, cpu in samples if ts <= t), default=0.0)
+
+
+def quiet_point(samples, not_before, window, rate):
+    """The start of the first window of `window` s after not_before in which the tree used
+    less than `rate` cores; (seconds since exec, tree cpu seconds) at that start."""
+    t_end, cpu_end = samples[-1]
+    for t, cpu in reversed(samples):
+        if t <= t_end - window:
+            if t >= not_before and cpu_end - cpu <= rate * (t_end - t):
+                return t, cpu
+            return None
+    return None
+
+
+def handover(vexmor, origin, rundir, display, recorder, exclude, opts):
+    """Median time from exec of a second vexmor to its exit 0 while the first runs."""
+    rundir.mkdir(parents=True, exist_ok=True)
+    env = fresh_env(os.environ, rundir, display.name)
+    env["VEXMOR_URL"] = origin
+    env.update(opts.env)
+    log = open(rundir / "browser.log", "wb")
+    recorder.reset()
+    first = subprocess.Popen([str(vexmor)], env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+                             start_new_session=True)
+    tree = Tree(first.pid, exclude)
+    times, statuses = [], []
+    try:
+        with recorder.cond:
+            recorder.cond.wait_for(lambda: recorder.load is not None, timeout=opts.timeout)
+            if recorder.load is None:
+                return {"error": "first instance did not load"}
+            requests_before = len(recorder.requests)
+        time.sleep(1.0)
+        for _ in range(opts.handovers):
+            t0 = time.monotonic()
+            second = subprocess.Popen([str(vexmor)], env=env, stdin=subprocess.DEVNULL, stdout=log,
+                                      stderr=log, start_new_session=True)
+            try:
+                status = second.wait(10)
+            except subprocess.TimeoutExpired:
+                Tree(second.pid, exclude).end(second)
+                status = "timeout"
+            times.append((time.monotonic() - t0) * 1000)
+            statuses.append(status)
+            time.sleep(0.3)
+        with recorder.lock:
+            reloads = sum(1 for _, p in recorder.requests[requests_before:] if p == START_PATH)
+    finally:
+        tree.end(first)
+        log.close()
+    return {"times_ms": times, "statuses": statuses, "start_requests_during": reloads}
+
+
+# ---- report ---------------------------------------------------------------------
+
+METRICS = [
+    ("first_request_ms", "first request (ms)", "{:.0f}"),
+    ("load_ms", "load event (ms)", "{:.0f}"),
+    ("cpu_at_request_s", "CPU by first request (s)", "{:.2f}"),
+    ("cpu_at_load_s", "CPU by load event (s)", "{:.2f}"),
+    ("pss_mb", "PSS after load (MB)", "{:.0f}"),
+    ("unique_mb", "  each page once (MB)", "{:.0f}"),
+    ("cpu_s", "CPU until quiet (s)", "{:.2f}"),
+    ("quiet_ms", "quiet after (ms)", "{:.0f}"),
+]
+TARGETS = {"first_request_ms": 1.0, "load_ms": 1.0, "pss_mb": 0.6, "cpu_s": 1.0}
+
+
+def median(values):
+    values = [v for v in values if v is not None]
+    return statistics.median(values) if values else None
+
+
+def summarize(results, names):
+    table = {}
+    for name in names:
+        good = [r for r in results if r["browser"] == name and "error" not in r]
+        table[name] = {key: median([r.get(key) for r in good]) for key, _, _ in METRICS}
+        table[name]["runs"] = len(good)
+        table[name]["failed"] = len([r for r in results if r["browser"] == name and "error" in r])
+        kinds = {}
+        for r in good:
+            for k, v in r.get("cpu_by_kind", {}).items():
+                kinds.setdefault(k, {"cpu": [], "pss": []})["cpu"].append(v)
+            for k, v in r.get("pss_by_kind", {}).items():
+                kinds.setdefault(k, {"cpu": [], "pss": []})["pss"].append(v)
+        table[name]["by_kind"] = {k: {"cpu_s": median(v["cpu"]), "pss_mb": median(v["pss"])}
+                                  for k, v in kinds.items()}
+        unquiet = [r for r in good if r.get("quiet_ms") is None]
+        table[name]["never_quiet"] = len(unquiet)
+    return table
+
+
+def print_table(table, names, opts, out=sys.stdout):
+    ref = "Chromium"
+    others = [n for n in names if n != ref]
+    head = ["metric"] + names + [f"{n}/{ref}" for n in others]
+    rows = [head]
+    for key, label, fmt in METRICS:
+        row = [label]
+        for n in names:
+            v = table[n][key]
+            row.append("-" if v is None else fmt.format(v))
+        for n in others:
+            a, b = table[n][key], table[ref][key]
+            row.append("-" if a is None or not b else f"{a / b:.2f}x")
+        rows.append(row)
+    rows.append(["runs (failed, never quiet)"] +
+                [f"{table[n]['runs']} ({table[n]['failed']}, {table[n]['never_quiet']})" for n in names] +
+                [""] * len(others))
+    widths = [max(len(r[i]) for r in rows) for i in range(len(head))]
+    for i, r in enumerate(rows):
+        print("  ".join(c.rjust(w) if j else c.ljust(w) for j, (c, w) in enumerate(zip(r, widths))), file=out)
+        if i == 0:
+            print("  ".join("-" * w for w in widths), file=out)
+    print(f"quiet: tree CPU below {opts.quiet_rate * 100:.0f}% of one core for {opts.quiet_window:.1f} s"
+          f" after load (cap {opts.cap:.0f} s); memory {opts.pss_delay:.0f} s after load: summed PSS of the"
+          f" tree, and its resident pages each counted once (not lowered by other programs that"
+          f" map the same libraries)", file=out)
+    if "vexmor" in table and ref in table:
+        verdicts = []
+        for key, limit in TARGETS.items():
+            a, b = table["vexmor"][key], table[ref][key]
+            if a is None or not b:
+                continue
+            ratio = a / b
+            verdicts.append(f"{key} {ratio:.2f}x (target <= {limit:.1f}x: {'met' if ratio <= limit else 'MISSED'})")
+        print("targets: " + "; ".join(verdicts), file=out)
+
+
+def print_kinds(table, names, out=sys.stdout):
+    print("\nper process kind (medians of the counted runs):", file=out)
+    for n in names:
+        kinds = table[n]["by_kind"]
+        parts = sorted(kinds.items(), key=lambda kv: -(kv[1]["cpu_s"] or 0))
+        print(f"  {n}:", file=out)
+        for k, v in parts:
+            cpu = "-" if v["cpu_s"] is None else f"{v['cpu_s']:.2f} s"
+            pss = "-" if v["pss_mb"] is None else f"{v['pss_mb']:.0f} MB"
+            print(f"    {k:<40} cpu {cpu:>8}  pss {pss:>7}", file=out)
+
+
+def parse_args():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--vexmor", type=Path, help="the shell's binary (skipped when absent)")
+    ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--warmup", type=int, default=1, help="uncounted rounds first")
+    ap.add_argument("--browsers", default="vexmor,MiniBrowser,Chromium")
+    ap.add_argument("--also", action="append", default=[], metavar="NAME=[VAR=VALUE ...] COMMAND",
+                    help="one more browser to measure (add NAME to --browsers); {url} and {origin} "
+                         "are replaced, e.g. 'plain=WEBKIT_DISABLE_COMPOSITING_MODE=1 ./vexmor'")
+    ap.add_argument("--handovers", type=int, default=10)
+    ap.add_argument("--interval", type=float, default=0.05, help="sampling period, s")
+    ap.add_argument("--pss-delay", type=float, default=3.0)
+    ap.add_argument("--quiet-window", type=float, default=1.0)
+    ap.add_argument("--quiet-rate", type=float, default=0.03, help="cores")
+    ap.add_argument("--cap", type=float, default=20.0)
+    ap.add_argument("--timeout", type=float, default=30.0)
+    ap.add_argument("--workdir", type=Path, required=True, help="temporary folder for everything")
+    ap.add_argument("--json", type=Path, help="write every run here")
+    ap.add_argument("--env", action="append", default=[], help="NAME=VALUE for every browser")
+    ap.add_argument("--keep", action="store_true", help="keep each run's folder")
+    ap.add_argument("--logs", type=Path, help="where the output of a failed run is copied")
+    opts = ap.parse_args()
+    opts.env = dict(e.split("=", 1) for e in opts.env)
+    return opts
+
+
+def main():
+    opts = parse_args()
+    if "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
+        raise SystemExit("run me inside dbus-run-session (bench/run_startup.sh does)")
+    libc = ctypes.CDLL(None, use_errno=True)
+    if libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0:
+        raise SystemExit("prctl(PR_SET_CHILD_SUBREAPER) failed")
+    sys.setswitchinterval(0.001)  # the server thread timestamps requests promptly
+
+    vexmor = opts.vexmor if opts.vexmor and opts.vexmor.exists() else None
+    wanted = [b.strip() for b in opts.browsers.split(",") if b.strip()]
+    if "vexmor" in wanted and not vexmor:
+        print(f"note: no vexmor binary at {opts.vexmor}; measuring the reference browsers only", file=sys.stdout, flush=True)
+    if "Chromium" not in wanted:
+        wanted.append("Chromium")
+
+    page = make_page()
+    recorder = Recorder()
+    server = serve(page, recorder)
+    origin = f"http://127.0.0.1:{server.server_address[1]}"
+    opts.workdir.mkdir(parents=True, exist_ok=True)
+    display = Display(opts.workdir)
+    exclude = display.pids()
+    cmds = browser_commands(vexmor, origin, opts.also)
+    names = [n for n in wanted if n in cmds]
+    print(f"page {len(page)} bytes at {origin}{START_PATH}; display {display.name}; "
+          f"{opts.runs} runs each after {opts.warmup} warm-up round(s)", file=sys.stdout, flush=True)
+
+    results = []
+    try:
+        for rnd in range(opts.warmup + opts.runs):
+            order = names[rnd % len(names):] + names[:rnd % len(names)]
+            for name in order:
+                rundir = opts.workdir / "runs" / f"{rnd:02d}-{name}"
+                r = run_once(name, cmds[name], rundir, display, recorder, exclude, opts)
+                r["round"] = rnd
+                r["counted"] = rnd >= opts.warmup
+                if r["counted"]:
+                    results.append(r)
+                brief = r.get("error") or (f"request {r['first_request_ms']:.0f} ms, load {r['load_ms']:.0f} ms, "
+                                           f"pss {r['pss_mb']:.0f} MB ({r['unique_mb']:.0f}), cpu {r['cpu_s']:.2f} s, quiet "
+                                           f"{'never' if r['quiet_ms'] is None else '%.0f ms' % r['quiet_ms']}")
+                print(f"  [{'run' if r['counted'] else 'warm-up'} {rnd}] {name}: {brief}", file=sys.stdout, flush=True)
+                if "error" in r and opts.logs:
+                    opts.logs.mkdir(parents=True, exist_ok=True)
+                    shutil.copy(rundir / "browser.log", opts.logs / f"{rundir.name}.log")
+                    print(f"    its output: {opts.logs / (rundir.name + '.log')}", flush=True)
+                if not opts.keep:
+                    shutil.rmtree(rundir, ignore_errors=True)
+        hand = None
+        if vexmor and "vexmor" in names and opts.handovers > 0:
+            hand = handover(vexmor, origin, opts.workdir / "runs" / "handover", display, recorder, exclude, opts)
+    finally:
+        display.close()
+        server.shutdown()
+
+    table = summarize(results, names)
+    print()
+    print_table(table, names, opts)
+    print_kinds(table, names)
+    if hand is not None:
+        print()
+        if "error" in hand:
+            print(f"hand-over: {hand['error']}")
+        else:
+            ok = all(s == 0 for s in hand["statuses"])
+            med = statistics.median(hand["times_ms"])
+            print(f"hand-over of a second start: median {med:.0f} ms over {len(hand['times_ms'])} starts "
+                  f"(min {min(hand['times_ms']):.0f}, max {max(hand['times_ms']):.0f}); "
+                  f"exit statuses {'all 0' if ok else hand['statuses']}; "
+                  f"start page requested again {hand['start_requests_during']} times "
+                  f"(target < 100 ms: {'met' if ok and med < 100 else 'MISSED'})")
+    if opts.json:
+        opts.json.parent.mkdir(parents=True, exist_ok=True)
+        opts.json.write_text(json.dumps({"runs": results, "table": table, "handover": hand}, indent=1))
+        print(f"\nevery run: {opts.json}")
+
+
+if __name__ == "__main__":
+    main()

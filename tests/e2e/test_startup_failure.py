@@ -1,0 +1,35 @@
+"""Start-up failures end the process with their message and an abort."""
+
+import os
+import signal
+import unittest
+
+from harness import ShellTestCase
+
+
+class StartupFailureTest(ShellTestCase):
+    def test_failures_to_build_the_application(self):
+        cases = [
+            # why, environment changes (None removes), the message's start
+            ("no display at all", {"DISPLAY": None}, "error while running Vexmor: "),
+            ("no session bus to register on",
+             {"DBUS_SESSION_BUS_ADDRESS": "unix:path=" + os.path.join(self.desktop.root, "no-bus")},
+             "error while running Vexmor: "),
+        ]
+        for why, changes, message in cases:
+            with self.subTest(why):
+                env = self.desktop.env()
+                for key, value in changes.items():
+                    if value is None:
+                        env.pop(key, None)
+                    else:
+                        env[key] = value
+                shell = self.start_shell(env=env)
+                self.assertEqual(shell.wait(timeout=20), -signal.SIGABRT, shell.output())
+                self.assertTrue(any(line.startswith(message)
+                                    for line in shell.output().splitlines()), shell.output())
+                self.assertEqual(self.desktop.shell_windows(), [])
+
+
+if __name__ == "__main__":
+    unittest.main()
