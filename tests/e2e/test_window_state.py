@@ -237,6 +237,17 @@ class WindowStateTest(ShellTestCase):
         self.assertEqual(state["other"], other)
         self.assertEqual(state[LABEL], record(1100, 700, 60, 70))
 
+    def test_second_start_leaves_the_file_alone(self):
+        text = layout({LABEL: record(1000, 700, 100, 100)})
+        self.write_state(text)
+        shell, window = self.start()
+        self.move_and_resize(window, 300, 200, 800, 600)
+        second = self.start_shell()
+        self.assertEqual(second.wait(), 0, second.output())
+        self.assertEqual(self.read_state_text(), text)
+        self.close(shell, window)
+        self.assertEqual(self.read_state()[LABEL], record(800, 600, 300, 200, prev_x=100, prev_y=100))
+
     def test_killed_shell_leaves_the_file_as_it_was(self):
         text = layout({LABEL: record(1000, 700, 100, 100)})
         self.write_state(text)
