@@ -9,6 +9,8 @@ import subprocess
 import tempfile
 import time
 
+from xvfb import start_xvfb
+
 _BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
@@ -69,16 +71,10 @@ class DisplaySession:
         return process
 
     def _start_display(self):
-        read_end, write_end = os.pipe()
-        self._spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1400x900x24",
-                     "-nolisten", "tcp"], pass_fds=(write_end,),
-                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            raise RuntimeError("Xvfb did not start")
-        self.env["DISPLAY"] = ":" + number
+        _, self.env["DISPLAY"] = start_xvfb(
+            lambda argv, **kw: self._spawn(argv, stdout=subprocess.DEVNULL,
+                                           stderr=subprocess.DEVNULL, **kw),
+            "1400x900x24")
 
     def _start_bus(self):
         config = os.path.join(self.root, "bus.conf")
