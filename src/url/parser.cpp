@@ -86,6 +86,7 @@ std::string_view Preprocess(std::string_view input, std::string& storage) {
   input = input.substr(begin, end - begin);
   // 2. If input contains any ASCII tab or newline, invalid-URL-unit
   //    validation error. 3. Remove all ASCII tab or newline from input.
+  if (input.empty()) return input;
   const auto* tab_or_newline = [&]() -> const char* {
     const char* found = nullptr;
     for (char c : {'\t', '\n', '\r'}) {
