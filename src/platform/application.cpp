@@ -23,11 +23,6 @@ ApplicationBuilder& ApplicationBuilder::SetStartupHook(StartupHook hook) {
 std::variant<std::unique_ptr<Application>, BuildError> ApplicationBuilder::Build(
     ApplicationContext context, std::vector<std::string> args) && {
   ChooseCompositingPath();
-  // GTK reads no arguments of ours: the command line is handed on untouched.
-  if (!gtk_init_check(nullptr, nullptr)) {
-    const char* display = std::getenv("DISPLAY");
-    return BuildError{std::string("cannot open display: ") + (display ? display : "")};
-  }
   std::unique_ptr<Application> app(new Application(std::move(context), std::move(args),
                                                    std::move(facilities_),
                                                    std::move(startup_hook_)));
@@ -36,7 +31,12 @@ std::variant<std::unique_ptr<Application>, BuildError> ApplicationBuilder::Build
       return BuildError{std::string(facility->Name()) + ": " + error->text};
     }
   }
-  // Only the running instance gets here: a later start has handed over.
+  // The display is opened once the facilities are set up, so a later start
+  // hands over without paying for GTK. GTK reads no arguments of ours.
+  if (!gtk_init_check(nullptr, nullptr)) {
+    const char* display = std::getenv("DISPLAY");
+    return BuildError{std::string("cannot open display: ") + (display ? display : "")};
+  }
   if (const auto& icon = app->context_.default_window_icon) SetDefaultWindowIcon(*icon);
   return app;
 }
