@@ -5,6 +5,7 @@
 #include "core/fatal.h"
 #include "core/product.h"
 #include "platform/application_handle.h"
+#include "platform/hardware_acceleration.h"
 #include "platform/window_icon.h"
 
 namespace vexmor::platform {
@@ -39,6 +40,7 @@ ApplicationBuilder& ApplicationBuilder::SetStartupHook(StartupHook hook) {
 
 std::variant<std::unique_ptr<Application>, BuildError> ApplicationBuilder::Build(
     ApplicationContext context, std::vector<std::string> args) && {
+  ChooseCompositingPath();
   // GTK reads no arguments of ours: the command line is handed on untouched.
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = std::getenv("DISPLAY");
@@ -64,17 +66,17 @@ Application::Application(ApplicationContext context, std::vector<std::string> ar
       args_(std::move(args)),
       facilities_(std::move(facilities)),
       startup_hook_(std::move(startup_hook)),
-      gtk_app_(gtk_application_new(std::string(Identifier).c_str(), G_APPLICATION_DEFAULT_FLAGS)) {}
+      app_(g_application_new(std::string(Identifier).c_str(), G_APPLICATION_DEFAULT_FLAGS)) {}
 
-Application::~Application() { g_object_unref(gtk_app_); }
+Application::~Application() { g_object_unref(app_); }
 
 int Application::Run() {
-  g_signal_connect(gtk_app_, "activate", G_CALLBACK(OnActivate), this);
-  g_signal_connect(gtk_app_, "shutdown", G_CALLBACK(OnShutdown), this);
+  g_signal_connect(app_, "activate", G_CALLBACK(OnActivate), this);
+  g_signal_connect(app_, "shutdown", G_CALLBACK(OnShutdown), this);
   // The arguments were handed over (or ignored) while the application was
   // built; the local run needs only the program name.
   char* argv[] = {const_cast<char*>(args_.empty() ? "vexmor" : args_[0].c_str()), nullptr};
-  return g_application_run(G_APPLICATION(gtk_app_), 1, argv);
+  return g_application_run(app_, 1, argv);
 }
 
 void Application::OnActivate(GApplication*, gpointer self) {
@@ -100,11 +102,15 @@ namespace {
 struct WindowRegistration {
   std::shared_ptr<WindowDirectory> windows;
   std::string label;
+  GApplication* app;
 };
 
+// A window keeps the application running; when the last one is gone the
+// event loop ends.
 void OnWindowDestroyed(GtkWidget*, gpointer data) {
   auto* registration = static_cast<WindowRegistration*>(data);
   registration->windows->Remove(registration->label);
+  g_application_release(registration->app);
 }
 
 void DeleteRegistration(gpointer data, GClosure*) { delete static_cast<WindowRegistration*>(data); }
@@ -113,10 +119,10 @@ void DeleteRegistration(gpointer data, GClosure*) { delete static_cast<WindowReg
 
 void Application::AddWindow(std::string label, GtkWindow* window, WebKitWebView* web_view) {
   windows_->Add(label, WindowEntry{window, web_view});
+  g_application_hold(app_);
   g_signal_connect_data(window, "destroy", G_CALLBACK(OnWindowDestroyed),
-                        new WindowRegistration{windows_, label}, DeleteRegistration,
+                        new WindowRegistration{windows_, label, app_}, DeleteRegistration,
                         GConnectFlags{});
-  gtk_application_add_window(gtk_app_, window);
   for (const auto& facility : facilities_) facility->WindowCreated(label, window);
   gtk_widget_show_all(GTK_WIDGET(window));
 }

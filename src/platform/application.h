@@ -1,6 +1,10 @@
 // The application on GTK: built from registered facilities and a start-up
-// hook, it owns the GtkApplication, the windows (found by label) and the
-// ApplicationContext, and runs the event loop.
+// hook, it owns the GApplication (its name on the session bus), the windows
+// (found by label) and the ApplicationContext, and runs the event loop.
+//
+// A plain GApplication rather than a GtkApplication: the latter's start-up
+// makes synchronous D-Bus calls (session manager, portals) that can start
+// services and hold up the first load, for features the shell does not use.
 #pragma once
 
 #include <functional>
@@ -42,7 +46,7 @@ class ApplicationBuilder {
   ApplicationBuilder& Register(std::unique_ptr<Facility> facility);
   ApplicationBuilder& SetStartupHook(StartupHook hook);
 
-  // Opens the display, creates the GtkApplication and initialises the
+  // Opens the display, creates the GApplication and initialises the
   // facilities. `args` is the command line as the process got it.
   std::variant<std::unique_ptr<Application>, BuildError> Build(ApplicationContext context,
                                                                std::vector<std::string> args) &&;
@@ -62,7 +66,7 @@ class Application {
   // status (0).
   int Run();
 
-  GtkApplication* gtk_application() const { return gtk_app_; }
+  GApplication* g_application() const { return app_; }
   const ApplicationContext& context() const { return context_; }
   const std::vector<std::string>& args() const { return args_; }
 
@@ -97,7 +101,7 @@ class Application {
   std::vector<std::unique_ptr<Facility>> facilities_;
   StartupHook startup_hook_;
   std::shared_ptr<WindowDirectory> windows_ = std::make_shared<WindowDirectory>();
-  GtkApplication* gtk_app_ = nullptr;
+  GApplication* app_ = nullptr;
   bool started_ = false;
 };
 

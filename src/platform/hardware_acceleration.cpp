@@ -33,12 +33,20 @@ bool SoftwareRenderingForced() {
   return value && *value && std::strcmp(value, "0") != 0;
 }
 
+bool MachineOffersGpu() { return HasUsableRenderNode() && !SoftwareRenderingForced(); }
+
 }  // namespace
 
 void ChooseHardwareAcceleration(WebKitSettings* settings) {
-  if (HasUsableRenderNode() && !SoftwareRenderingForced()) return;
+  if (MachineOffersGpu()) return;
   webkit_settings_set_hardware_acceleration_policy(settings,
                                                    WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+}
+
+void ChooseCompositingPath() {
+  if (MachineOffersGpu()) return;
+  setenv("GDK_GL", "disable", 0);
+  setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
 }
 
 }  // namespace vexmor::platform

@@ -11,4 +11,12 @@ namespace vexmor::platform {
 // hardware acceleration is switched off.
 void ChooseHardwareAcceleration(WebKitSettings* settings);
 
+// The same choice for the whole process, made before GTK and WebKit read the
+// environment (so while the process has one thread). Without a GPU, GDK is
+// told not to probe GLX for its visuals and WebKit not to probe EGL in the UI
+// and web processes: through the software rasteriser each probe costs tens of
+// milliseconds on the way to the first request, for a GL path that hardware
+// acceleration switched off never uses. A value the user set is kept.
+void ChooseCompositingPath();
+
 }  // namespace vexmor::platform

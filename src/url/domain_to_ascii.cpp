@@ -132,6 +132,9 @@ bool DecodesToXnLabel(std::string_view ascii) {
 }
 
 // https://www.unicode.org/reports/tr46/#ToASCII through ICU.
+// NOTE: ICU refuses to Punycode-encode or -decode a label of more than 1000
+// code points (U_INPUT_TOO_LONG_ERROR), as the algorithm takes quadratic
+// time; such a domain fails here though the standard sets no bound.
 std::optional<std::string> UnicodeToAscii(std::string_view domain, BeStrict be_strict) {
   std::string remapped;
   if (ApplyUnicode16Remaps(domain, remapped)) domain = remapped;
@@ -171,8 +174,8 @@ std::optional<std::string> DomainToAscii(std::string_view domain, BeStrict be_st
   // labels. It also keeps ICU off the common path.
   std::string result;
   if (be_strict == BeStrict::No && IsAsciiString(domain)) {
-    result.assign(domain);
-    for (char& c : result) c = AsciiLower(c);
+    result.resize(domain.size());
+    for (size_t i = 0; i < domain.size(); ++i) result[i] = AsciiLower(domain[i]);
   } else {
     std::optional<std::string> converted = UnicodeToAscii(domain, be_strict);
     // 2. If result is a failure value, domain-to-ASCII validation error,

@@ -642,6 +642,7 @@ std::optional<Url> Parser::Parse(std::string_view raw_input, const Url* base) {
             //    point in buffer with U+003A (:).
             if (url.scheme_ == "file" && url.path_.empty() && IsWindowsDriveLetter(buffer)) buffer[1] = ':';
             // 2. Append buffer to url's path.
+            if (url.path_.empty()) url.path_.reserve(4);  // one allocation for most paths
             url.path_.push_back(std::move(buffer));
           }
           // 5. Set buffer to the empty string.

@@ -1,7 +1,13 @@
 #include "core/sign_in_secret.h"
 
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 
+#include <cerrno>
+#include <cstddef>
 #include <set>
 
 namespace vexmor {
@@ -35,6 +41,31 @@ TEST(SignInSecret, FreshVerifiersAre43UrlSafeCharactersAndNeverRepeat) {
     }
     EXPECT_TRUE(seen.insert(verifier).second) << "repeated verifier " << verifier;
   }
+}
+
+// Makes every getrandom(2) of this process fail with EIO, as a broken random
+// source would. Used in a death test's child only.
+void BreakSystemRandom() {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_getrandom, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EIO),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+      prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
+    std::abort();
+  }
+}
+
+TEST(SignInSecretDeathTest, FailingRandomSourceEndsTheProcess) {
+  EXPECT_DEATH(
+      {
+        BreakSystemRandom();
+        MakeSignInVerifier();
+      },
+      "^system random: Input/output error\n$");
 }
 
 }  // namespace
