@@ -1,1 +1,98 @@
-int main() { return 0; }
+// url-parse: tries the URL parser by hand or against other implementations.
+// Reads JSON lines {"input": "...", "base": "..." or null} on stdin and writes
+// per line the URL API's ten components, {"failure": true} when the input (or
+// the base) does not parse, or {"error": "..."} for a line that is not such
+// an object.
+#include <cctype>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "url/url.h"
+
+namespace {
+
+using nlohmann::json;
+using Output = nlohmann::ordered_json;  // keys in the URL API's order
+using vexmor::url::Url;
+
+// A URL API receives strings as USVStrings: a lone surrogate escape
+// ("\uD800"), which the JSON reader refuses, stands for U+FFFD.
+std::string ReplaceLoneSurrogates(const std::string& text) {
+  auto escape_at = [&](size_t i) -> long {
+    if (i + 6 > text.size() || text[i] != '\\' || text[i + 1] != 'u') return -1;
+    for (size_t k = i + 2; k < i + 6; ++k) {
+      if (!std::isxdigit(static_cast<unsigned char>(text[k]))) return -1;
+    }
+    return std::stol(text.substr(i + 2, 4), nullptr, 16);
+  };
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] != 'u') {
+      out.append(text, i, 2);
+      ++i;
+      continue;
+    }
+    long unit = escape_at(i);
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      long next = escape_at(i + 6);
+      if (next >= 0xDC00 && next <= 0xDFFF) {
+        out.append(text, i, 12);
+        i += 11;
+      } else {
+        out.append("\\uFFFD");
+        i += 5;
+      }
+    } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+      out.append("\\uFFFD");
+      i += 5;
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+
+Output Error(const std::string& message) { return Output{{"error", message}}; }
+
+Output Components(const Url& url) {
+  return Output{
+      {"href", url.href()},         {"protocol", url.protocol()}, {"username", url.username()},
+      {"password", url.password()}, {"host", url.host_api()},     {"hostname", url.hostname()},
+      {"port", url.port_api()},     {"pathname", url.pathname()}, {"search", url.search()},
+      {"hash", url.hash()},
+  };
+}
+
+Output Answer(const std::string& line) {
+  json request = json::parse(ReplaceLoneSurrogates(line), nullptr, /*allow_exceptions=*/false);
+  if (request.is_discarded()) return Error("the line is not valid JSON");
+  if (!request.is_object()) return Error("the line is not a JSON object");
+  if (!request.contains("input") || !request["input"].is_string()) return Error("\"input\" must be a string");
+  const json base_value = request.value("base", json());
+  if (!base_value.is_null() && !base_value.is_string()) return Error("\"base\" must be a string or null");
+
+  std::optional<Url> base;
+  if (base_value.is_string()) {
+    base = Url::Parse(base_value.get<std::string>());
+    if (!base) return Output{{"failure", true}};
+  }
+  std::optional<Url> url = Url::Parse(request["input"].get<std::string>(), base ? &*base : nullptr);
+  if (!url) return Output{{"failure", true}};
+  return Components(*url);
+}
+
+}  // namespace
+
+int main() {
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // The output is UTF-8 as given; strings that are not (from a "\u" escape
+    // of a lone surrogate, already replaced) cannot reach it.
+    std::cout << Answer(line).dump(-1, ' ', false, Output::error_handler_t::replace) << '\n';
+  }
+  return 0;
+}

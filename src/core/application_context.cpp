@@ -57,7 +57,7 @@ ApplicationContext MakeApplicationContext(std::optional<WindowIcon> default_wind
       .package_name = "vexmor",
   };
   return ApplicationContext{std::move(config), std::move(default_window_icon), std::move(package),
-                            MakeShellPermissionModel()};
+                            MakeShellPermissionModel(), EmbeddedAssetTable()};
 }
 
 }  // namespace vexmor

@@ -1,15 +1,17 @@
 // Everything start-up hands the platform in one piece: the fixed
-// configuration, the package description, the permission model and the
-// default window icon. Made once, before the event loop starts.
+// configuration, the package description, the permission model, the default
+// window icon and the local assets. Made once, before the event loop starts.
 #pragma once
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/asset_table.h"
 #include "core/permission_model.h"
 
 namespace vexmor {
@@ -54,10 +56,12 @@ struct ApplicationContext {
   std::optional<WindowIcon> default_window_icon;
   PackageDescription package;
   PermissionModel permissions;
+  std::reference_wrapper<const AssetTable> assets;
 };
 
 // Assembles the context in its order: configuration, icon, package
-// description, permission model. A version that does not parse is fatal.
+// description, permission model, and last the embedded asset table. A version
+// that does not parse is fatal.
 ApplicationContext MakeApplicationContext(std::optional<WindowIcon> default_window_icon);
 
 }  // namespace vexmor

@@ -35,4 +35,8 @@ inline constexpr std::array<std::string_view, 4> ExternalSchemes = {"http", "htt
 // The one window of the shell.
 inline constexpr std::string_view MainWindowLabel = "main";
 
+// The remembered window state, in the per-user configuration directory joined
+// with the identifier.
+inline constexpr std::string_view WindowStateFileName = ".window-state.json";
+
 }  // namespace vexmor

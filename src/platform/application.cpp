@@ -6,26 +6,9 @@
 #include "core/product.h"
 #include "platform/application_handle.h"
 #include "platform/hardware_acceleration.h"
+#include "platform/window_icon.h"
 
 namespace vexmor::platform {
-namespace {
-
-// Every window without an icon of its own shows the application's icon.
-void SetDefaultWindowIcon(const std::optional<WindowIcon>& icon) {
-  if (!icon || icon->width == 0 || icon->height == 0 ||
-      icon->rgba.size() != size_t{icon->width} * icon->height * 4)
-    return;
-  GBytes* pixels = g_bytes_new(icon->rgba.data(), icon->rgba.size());
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(pixels, GDK_COLORSPACE_RGB, TRUE, 8,
-                                                static_cast<int>(icon->width),
-                                                static_cast<int>(icon->height),
-                                                static_cast<int>(icon->width * 4));
-  g_bytes_unref(pixels);
-  gtk_window_set_default_icon(pixbuf);
-  g_object_unref(pixbuf);
-}
-
-}  // namespace
 
 ApplicationBuilder& ApplicationBuilder::Register(std::unique_ptr<Facility> facility) {
   facilities_.push_back(std::move(facility));
@@ -40,11 +23,6 @@ ApplicationBuilder& ApplicationBuilder::SetStartupHook(StartupHook hook) {
 std::variant<std::unique_ptr<Application>, BuildError> ApplicationBuilder::Build(
     ApplicationContext context, std::vector<std::string> args) && {
   ChooseCompositingPath();
-  // GTK reads no arguments of ours: the command line is handed on untouched.
-  if (!gtk_init_check(nullptr, nullptr)) {
-    const char* display = std::getenv("DISPLAY");
-    return BuildError{std::string("cannot open display: ") + (display ? display : "")};
-  }
   std::unique_ptr<Application> app(new Application(std::move(context), std::move(args),
                                                    std::move(facilities_),
                                                    std::move(startup_hook_)));
@@ -53,7 +31,13 @@ std::variant<std::unique_ptr<Application>, BuildError> ApplicationBuilder::Build
       return BuildError{std::string(facility->Name()) + ": " + error->text};
     }
   }
-  SetDefaultWindowIcon(app->context_.default_window_icon);
+  // The display is opened once the facilities are set up, so a later start
+  // hands over without paying for GTK. GTK reads no arguments of ours.
+  if (!gtk_init_check(nullptr, nullptr)) {
+    const char* display = std::getenv("DISPLAY");
+    return BuildError{std::string("cannot open display: ") + (display ? display : "")};
+  }
+  if (const auto& icon = app->context_.default_window_icon) SetDefaultWindowIcon(*icon);
   return app;
 }
 
@@ -64,17 +48,17 @@ Application::Application(ApplicationContext context, std::vector<std::string> ar
       args_(std::move(args)),
       facilities_(std::move(facilities)),
       startup_hook_(std::move(startup_hook)),
-      gtk_app_(gtk_application_new(std::string(Identifier).c_str(), G_APPLICATION_DEFAULT_FLAGS)) {}
+      app_(g_application_new(std::string(Identifier).c_str(), G_APPLICATION_DEFAULT_FLAGS)) {}
 
-Application::~Application() { g_object_unref(gtk_app_); }
+Application::~Application() { g_object_unref(app_); }
 
 int Application::Run() {
-  g_signal_connect(gtk_app_, "activate", G_CALLBACK(OnActivate), this);
-  g_signal_connect(gtk_app_, "shutdown", G_CALLBACK(OnShutdown), this);
+  g_signal_connect(app_, "activate", G_CALLBACK(OnActivate), this);
+  g_signal_connect(app_, "shutdown", G_CALLBACK(OnShutdown), this);
   // The arguments were handed over (or ignored) while the application was
   // built; the local run needs only the program name.
   char* argv[] = {const_cast<char*>(args_.empty() ? "vexmor" : args_[0].c_str()), nullptr};
-  return g_application_run(G_APPLICATION(gtk_app_), 1, argv);
+  return g_application_run(app_, 1, argv);
 }
 
 void Application::OnActivate(GApplication*, gpointer self) {
@@ -100,11 +84,15 @@ namespace {
 struct WindowRegistration {
   std::shared_ptr<WindowDirectory> windows;
   std::string label;
+  GApplication* app;
 };
 
+// A window keeps the application running; when the last one is gone the
+// event loop ends.
 void OnWindowDestroyed(GtkWidget*, gpointer data) {
   auto* registration = static_cast<WindowRegistration*>(data);
   registration->windows->Remove(registration->label);
+  g_application_release(registration->app);
 }
 
 void DeleteRegistration(gpointer data, GClosure*) { delete static_cast<WindowRegistration*>(data); }
@@ -113,10 +101,10 @@ void DeleteRegistration(gpointer data, GClosure*) { delete static_cast<WindowReg
 
 void Application::AddWindow(std::string label, GtkWindow* window, WebKitWebView* web_view) {
   windows_->Add(label, WindowEntry{window, web_view});
+  g_application_hold(app_);
   g_signal_connect_data(window, "destroy", G_CALLBACK(OnWindowDestroyed),
-                        new WindowRegistration{windows_, label}, DeleteRegistration,
+                        new WindowRegistration{windows_, label, app_}, DeleteRegistration,
                         GConnectFlags{});
-  gtk_application_add_window(gtk_app_, window);
   for (const auto& facility : facilities_) facility->WindowCreated(label, window);
   gtk_widget_show_all(GTK_WIDGET(window));
 }

@@ -1,6 +1,10 @@
 // The application on GTK: built from registered facilities and a start-up
-// hook, it owns the GtkApplication, the windows (found by label) and the
-// ApplicationContext, and runs the event loop.
+// hook, it owns the GApplication (its name on the session bus), the windows
+// (found by label) and the ApplicationContext, and runs the event loop.
+//
+// A plain GApplication rather than a GtkApplication: the latter's start-up
+// makes synchronous D-Bus calls (session manager, portals) that can start
+// services and hold up the first load, for features the shell does not use.
 #pragma once
 
 #include <functional>
@@ -42,8 +46,8 @@ class ApplicationBuilder {
   ApplicationBuilder& Register(std::unique_ptr<Facility> facility);
   ApplicationBuilder& SetStartupHook(StartupHook hook);
 
-  // Opens the display, creates the GtkApplication and initialises the
-  // facilities. `args` is the command line as the process got it.
+  // Creates the GApplication, initialises the facilities (a later start
+  // hands over and ends in the first of them) and opens the display. `args` is the command line as the process got it.
   std::variant<std::unique_ptr<Application>, BuildError> Build(ApplicationContext context,
                                                                std::vector<std::string> args) &&;
 
@@ -62,7 +66,7 @@ class Application {
   // status (0).
   int Run();
 
-  GtkApplication* gtk_application() const { return gtk_app_; }
+  GApplication* g_application() const { return app_; }
   const ApplicationContext& context() const { return context_; }
   const std::vector<std::string>& args() const { return args_; }
 
@@ -72,9 +76,6 @@ class Application {
   // Registers a built window under `label`, tells the facilities about it and
   // shows it. The window stays registered until it is destroyed.
   void AddWindow(std::string label, GtkWindow* window, WebKitWebView* web_view);
-
-  // The window registered under `label`, or nullptr.
-  const WindowEntry* FindWindow(std::string_view label) const { return windows_->Find(label); }
 
   // The registered facility of type T, or nullptr.
   template <typename T>
@@ -97,7 +98,7 @@ class Application {
   std::vector<std::unique_ptr<Facility>> facilities_;
   StartupHook startup_hook_;
   std::shared_ptr<WindowDirectory> windows_ = std::make_shared<WindowDirectory>();
-  GtkApplication* gtk_app_ = nullptr;
+  GApplication* app_ = nullptr;
   bool started_ = false;
 };
 

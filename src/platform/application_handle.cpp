@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <gdk/gdkx.h>
+
 namespace vexmor::platform {
 namespace {
 
@@ -10,6 +12,15 @@ struct QueuedRequest {
   std::string label;
   WindowRequest request;
 };
+
+// A request from another start or a background thread comes with no user
+// event; on X11 the server's current time lets the window manager grant the
+// focus rather than refuse it as focus stealing.
+guint32 PresentTime(GtkWindow* window) {
+  GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));
+  if (surface && GDK_IS_X11_WINDOW(surface)) return gdk_x11_get_server_time(surface);
+  return GDK_CURRENT_TIME;
+}
 
 void CarryOut(const WindowEntry& entry, const WindowRequest& request) {
   switch (request.kind) {
@@ -23,7 +34,7 @@ void CarryOut(const WindowEntry& entry, const WindowRequest& request) {
       gtk_widget_show(GTK_WIDGET(entry.window));
       break;
     case WindowRequest::Kind::Focus:
-      gtk_window_present(entry.window);
+      gtk_window_present_with_time(entry.window, PresentTime(entry.window));
       break;
   }
 }

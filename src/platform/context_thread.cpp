@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/fatal.h"
+#include "platform/window_icon.h"
 
 namespace vexmor::platform {
 namespace {
@@ -15,8 +16,7 @@ constexpr size_t StartupThreadStack = 8 * 1024 * 1024;
 
 void* MakeContext(void* out) {
   auto* context = static_cast<std::optional<ApplicationContext>*>(out);
-  // DefaultWindowIcon: filled in by the window icon.
-  context->emplace(MakeApplicationContext(std::nullopt));
+  context->emplace(MakeApplicationContext(MakeDefaultWindowIcon()));
   return nullptr;
 }
 

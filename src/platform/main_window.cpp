@@ -69,7 +69,7 @@ std::optional<SetupError> OpenMainWindow(Application& app) {
   auto* opener = app.FindFacility<OpenerFacility>();
   if (!opener) return SetupError{"the opener facility is not registered"};
 
-  WebKitWebContext* context = MakeWebContext();
+  WebKitWebContext* context = MakeWebContext(app.context().assets);
   AttachDownloadCallback(context);
   WebKitUserContentManager* content = MakeContentManager();
   WebKitSettings* settings = MakeSettings();

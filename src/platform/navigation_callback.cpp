@@ -1,6 +1,7 @@
 #include "platform/navigation_callback.h"
 
 #include "core/navigation_policy.h"
+#include "core/sign_in_start.h"
 #include "platform/new_window_callback.h"
 
 namespace vexmor::platform {
@@ -21,9 +22,9 @@ bool IsUserNavigation(WebKitNavigationAction* action) {
   return webkit_navigation_action_get_navigation_type(action) != WEBKIT_NAVIGATION_TYPE_OTHER;
 }
 
-void StartSignIn(NavigationCallback&) {
-  // The desktop sign-in starts here; the navigation is cancelled whatever the
-  // start did.
+// The navigation is cancelled whatever the start did.
+void StartSignIn(NavigationCallback& callback) {
+  StartDesktopSignIn(*callback.app, callback.service_origin, *callback.opener);
 }
 
 // A URL the shell cannot parse cannot be shown to be the service's own, so

@@ -14,7 +14,7 @@ class SingleInstance final : public Facility {
   std::string_view Name() const override { return "single-instance"; }
 
   std::optional<FacilityError> Initialise(Application& app) override {
-    GApplication* gapp = G_APPLICATION(app.gtk_application());
+    GApplication* gapp = app.g_application();
     // The running instance gets every later start's command line; its own
     // command line activates it.
     g_application_set_flags(gapp, G_APPLICATION_HANDLES_COMMAND_LINE);

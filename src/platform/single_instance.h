@@ -1,5 +1,5 @@
 // The "single-instance" facility: one running instance per user session and
-// identifier, kept by the GtkApplication's name on the D-Bus session bus. A
+// identifier, kept by the application's name on the D-Bus session bus. A
 // later start hands its arguments and working directory to the running
 // instance and ends there with status 0.
 #pragma once

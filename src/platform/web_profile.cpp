@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/product.h"
+#include "platform/asset_scheme.h"
 
 namespace vexmor::platform {
 namespace {
@@ -16,7 +17,7 @@ std::string UnderIdentifier(const char* base) {
 
 }  // namespace
 
-WebKitWebContext* MakeWebContext() {
+WebKitWebContext* MakeWebContext(const AssetTable& assets) {
   const std::string data_dir = UnderIdentifier(g_get_user_data_dir());
   const std::string cache_dir = UnderIdentifier(g_get_user_cache_dir());
   WebKitWebsiteDataManager* data_manager = webkit_website_data_manager_new(
@@ -31,7 +32,7 @@ WebKitWebContext* MakeWebContext() {
   g_object_unref(data_manager);
 
   webkit_web_context_set_sandbox_enabled(context, TRUE);
-  // The vexmor:// local asset scheme is registered on this context.
+  RegisterAssetScheme(context, assets);
   return context;
 }
 

@@ -5,9 +5,12 @@
 
 #include <webkit2/webkit2.h>
 
+#include "core/asset_table.h"
+
 namespace vexmor::platform {
 
-// A new web context; the caller owns the reference.
-WebKitWebContext* MakeWebContext();
+// A new web context serving `assets` on the local asset scheme; the caller
+// owns the reference, and `assets` must outlive it.
+WebKitWebContext* MakeWebContext(const AssetTable& assets);
 
 }  // namespace vexmor::platform

@@ -1,5 +1,7 @@
-// The "window-state" facility: restores each window's saved geometry when it
-// is created, tracks it, and saves it when the application ends.
+// The "window-state" facility: loads the window state file when it is
+// initialised, restores each window's saved geometry when the window is
+// created, tracks its moves, resizes and close request, and saves the file
+// when the application ends. Every failure of loading or saving is silent.
 #pragma once
 
 #include <memory>

@@ -4,6 +4,8 @@
 // https://infra.spec.whatwg.org/#code-points
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string_view>
 
 namespace vexmor::url {
@@ -32,20 +34,33 @@ constexpr int HexValue(char c) {
   return c - 'A' + 10;
 }
 
-// https://url.spec.whatwg.org/#forbidden-host-code-point
-constexpr bool IsForbiddenHostCodePoint(char c) {
-  switch (c) {
-    case '\0': case '\t': case '\n': case '\r': case ' ': case '#': case '/': case ':':
-    case '<': case '>': case '?': case '@': case '[': case '\\': case ']': case '^': case '|':
-      return true;
-    default:
-      return false;
+// Byte classes for the checks made on every byte of a host.
+namespace byte_class {
+constexpr uint8_t kForbiddenHost = 1;    // https://url.spec.whatwg.org/#forbidden-host-code-point
+constexpr uint8_t kForbiddenDomain = 2;  // https://url.spec.whatwg.org/#forbidden-domain-code-point
+
+constexpr std::array<uint8_t, 256> Build() {
+  std::array<uint8_t, 256> t{};
+  // Forbidden host code points: NUL, TAB, LF, CR, space, #, /, :, <, >, ?,
+  // @, [, \, ], ^, |. Each is also a forbidden domain code point.
+  for (char c : {'\0', '\t', '\n', '\r', ' ', '#', '/', ':', '<', '>', '?', '@', '[', '\\', ']', '^', '|'}) {
+    t[static_cast<uint8_t>(c)] = kForbiddenHost | kForbiddenDomain;
   }
+  // Forbidden domain code points add the C0 controls, % and DEL.
+  for (int c = 0; c < 0x20; ++c) t[c] |= kForbiddenDomain;
+  t['%'] |= kForbiddenDomain;
+  t[0x7F] |= kForbiddenDomain;
+  return t;
+}
+inline constexpr std::array<uint8_t, 256> kTable = Build();
+}  // namespace byte_class
+
+constexpr bool IsForbiddenHostCodePoint(char c) {
+  return (byte_class::kTable[static_cast<uint8_t>(c)] & byte_class::kForbiddenHost) != 0;
 }
 
-// https://url.spec.whatwg.org/#forbidden-domain-code-point
 constexpr bool IsForbiddenDomainCodePoint(char c) {
-  return IsForbiddenHostCodePoint(c) || IsC0Control(c) || c == '%' || c == '\x7F';
+  return (byte_class::kTable[static_cast<uint8_t>(c)] & byte_class::kForbiddenDomain) != 0;
 }
 
 constexpr bool IsAsciiString(std::string_view s) {

@@ -33,6 +33,10 @@ enum class State {
   Fragment,
 };
 
+// The code points after which the authority, a host or a path segment end:
+// /, ?, # and, when the URL is special, \.
+bool IsDelimiter(char c, bool special) { return c == '/' || c == '?' || c == '#' || (special && c == '\\'); }
+
 // https://url.spec.whatwg.org/#windows-drive-letter
 bool IsWindowsDriveLetter(std::string_view s) {
   return s.size() == 2 && IsAsciiAlpha(s[0]) && (s[1] == ':' || s[1] == '|');
@@ -81,16 +85,15 @@ std::string_view Preprocess(std::string_view input, std::string& storage) {
   input = input.substr(begin, end - begin);
   // 2. If input contains any ASCII tab or newline, invalid-URL-unit
   //    validation error. 3. Remove all ASCII tab or newline from input.
-  bool has_tab_or_newline = false;
-  for (char c : input) has_tab_or_newline = has_tab_or_newline || IsAsciiTabOrNewline(c);
-  if (has_tab_or_newline) {
-    storage.reserve(input.size());
-    for (char c : input) {
-      if (!IsAsciiTabOrNewline(c)) storage.push_back(c);
-    }
-    input = storage;
+  size_t first = 0;
+  while (first < input.size() && !IsAsciiTabOrNewline(input[first])) ++first;
+  if (first == input.size()) return input;
+  storage.reserve(input.size());
+  storage.append(input.substr(0, first));
+  for (char c : input.substr(first)) {
+    if (!IsAsciiTabOrNewline(c)) storage.push_back(c);
   }
-  return input;
+  return storage;
 }
 
 }  // namespace
@@ -105,6 +108,8 @@ std::optional<Url> Parser::Parse(std::string_view raw_input, const Url* base) {
   }
   // 1. Set url to a new URL.
   Url url;
+  // 2-3. Remove leading and trailing C0 control or space, and every ASCII
+  //      tab or newline.
   std::string storage;
   std::string_view input = Preprocess(raw_input, storage);
 
@@ -113,10 +118,8 @@ std::optional<Url> Parser::Parse(std::string_view raw_input, const Url* base) {
   // 5-6. (The encoding is UTF-8.)
   // 7. Let buffer be the empty string.
   std::string buffer;
-  // 8. Let atSignSeen, insideBrackets, and passwordTokenSeen be false.
-  bool at_sign_seen = false;
-  bool inside_brackets = false;
-  bool password_token_seen = false;
+  // 8. (atSignSeen, insideBrackets and passwordTokenSeen live in the
+  //    authority and host states, which run in one go.)
   // 9. Let pointer be a pointer for input.
   // The pointer runs over bytes; every delimiter is ASCII, so a byte of a
   // multi-byte sequence is never mistaken for one.
@@ -351,94 +354,90 @@ std::optional<Url> Parser::Parse(std::string_view raw_input, const Url* base) {
         break;
 
       // https://url.spec.whatwg.org/#authority-state
-      case State::Authority:
-        // 1. If c is U+0040 (@), then:
-        if (c == '@') {
-          // 1. Validation error. If atSignSeen is true, then prepend "%40"
-          //    to buffer.
-          if (at_sign_seen) buffer.insert(0, "%40");
-          // 2. Set atSignSeen to true.
-          at_sign_seen = true;
-          // 3. For each codePoint in buffer: the first U+003A (:) switches
-          //    from username to password; everything else is UTF-8
-          //    percent-encoded with the userinfo percent-encode set.
-          std::string_view rest = buffer;
-          if (!password_token_seen) {
-            size_t colon = rest.find(':');
-            PercentEncodeAppend(url.username_, rest.substr(0, colon), EncodeSet::Userinfo);
-            if (colon == std::string_view::npos) {
-              rest = {};
-            } else {
-              password_token_seen = true;
-              rest.remove_prefix(colon + 1);
-            }
+      case State::Authority: {
+        // NOTE: the state runs over the whole authority at once. The
+        // authority ends at the EOF code point, /, ?, or # (or \ when url is
+        // special). Each "@" in it ends a piece of user information, and the
+        // "%40" prepended for all but the first piece is exactly what
+        // percent-encoding "@" with the userinfo set gives, so the text up to
+        // the last "@" is the user information as a whole.
+        size_t end = pointer;
+        while (end < input.size() && !IsDelimiter(input[end], special)) ++end;
+        std::string_view authority = input.substr(pointer, end - pointer);
+        if (size_t at = authority.rfind('@'); at != std::string_view::npos) {
+          // 1. If c is U+0040 (@): for each codePoint in buffer, the first
+          //    U+003A (:) starts the password; every other code point is
+          //    UTF-8 percent-encoded with the userinfo percent-encode set and
+          //    appended to url's username, or its password after the ":".
+          std::string_view userinfo = authority.substr(0, at);
+          size_t colon = userinfo.find(':');
+          PercentEncodeAppend(url.username_, userinfo.substr(0, colon), EncodeSet::Userinfo);
+          if (colon != std::string_view::npos) {
+            PercentEncodeAppend(url.password_, userinfo.substr(colon + 1), EncodeSet::Userinfo);
           }
-          PercentEncodeAppend(url.password_, rest, EncodeSet::Userinfo);
-          // 4. Set buffer to the empty string.
-          buffer.clear();
-        } else if (c == -1 || c == '/' || c == '?' || c == '#' || (special && c == '\\')) {
-          // 2. Otherwise, if c is the EOF code point, /, ?, or #, or url is
-          //    special and c is \:
-          // 1. If atSignSeen is true and buffer is the empty string,
-          //    host-missing validation error, return failure.
-          if (at_sign_seen && buffer.empty()) return std::nullopt;
-          // 2. Decrease pointer by buffer's code point length + 1, set
-          //    buffer to the empty string, and set state to host state.
-          pointer -= buffer.size() + 1;
-          buffer.clear();
-          state = State::Host;
-        } else {
-          // 3. Otherwise, append c to buffer.
-          buffer.push_back(ch);
+          // 2.1. If atSignSeen is true and buffer is the empty string,
+          //      host-missing validation error, return failure.
+          if (at + 1 == authority.size()) return std::nullopt;
+          pointer += at + 1;
         }
+        // 2.2. Set pointer to the start of the host, and state to host state.
+        state = State::Host;
+        --pointer;
         break;
+      }
 
       // https://url.spec.whatwg.org/#host-state
-      case State::Host:
-        if (c == ':' && !inside_brackets) {
+      case State::Host: {
+        // 4. Append code points to buffer while they are not a U+003A (:)
+        //    outside brackets, the EOF code point, /, ?, or # (or \ when url
+        //    is special), tracking insideBrackets on [ and ].
+        // NOTE: the host is taken in one go, as a view of the input.
+        bool inside_brackets = false;
+        size_t end = pointer;
+        for (; end < input.size(); ++end) {
+          const char h = input[end];
+          if ((h == ':' && !inside_brackets) || IsDelimiter(h, special)) break;
+          if (h == '[') inside_brackets = true;
+          if (h == ']') inside_brackets = false;
+        }
+        const std::string_view host_text = input.substr(pointer, end - pointer);
+        pointer = end;
+        if (pointer < input.size() && input[pointer] == ':') {
           // 2. Otherwise, if insideBrackets is false and c is U+003A (:):
           // 1. If buffer is the empty string, host-missing validation error,
           //    return failure.
-          if (buffer.empty()) return std::nullopt;
+          if (host_text.empty()) return std::nullopt;
           // 3. Let host be the result of host parsing buffer with url is not
           //    special. 4. If host is failure, then return failure.
-          std::optional<Host> host = ParseHost(buffer, special ? IsOpaque::No : IsOpaque::Yes);
+          std::optional<Host> host = ParseHost(host_text, special ? IsOpaque::No : IsOpaque::Yes);
           if (!host) return std::nullopt;
           // 5. Set url's host to host, buffer to the empty string, and state
           //    to port state.
           url.host_ = std::move(host);
-          buffer.clear();
           state = State::Port;
-        } else if (c == -1 || c == '/' || c == '?' || c == '#' || (special && c == '\\')) {
+        } else {
           // 3. Otherwise, if c is the EOF code point, /, ?, or #, or url is
           //    special and c is \, then decrease pointer by 1, and then:
           --pointer;
           // 1. If url is special and buffer is the empty string, host-missing
           //    validation error, return failure.
-          if (special && buffer.empty()) return std::nullopt;
+          if (special && host_text.empty()) return std::nullopt;
           // 3. Let host be the result of host parsing buffer with url is not
           //    special. 4. If host is failure, then return failure.
-          // NOTE: the host parser is not given an empty input: a non-special
-          // URL with an empty host gets the empty host directly.
-          if (buffer.empty()) {
+          // NOTE: opaque-host parsing the empty string gives the empty host.
+          if (host_text.empty()) {
             url.host_ = EmptyHost{};
           } else {
-            std::optional<Host> host = ParseHost(buffer, special ? IsOpaque::No : IsOpaque::Yes);
+            std::optional<Host> host = ParseHost(host_text, special ? IsOpaque::No : IsOpaque::Yes);
             if (!host) return std::nullopt;
             url.host_ = std::move(host);
           }
           // 5. Set url's host to host, buffer to the empty string, and state
           //    to path start state.
-          buffer.clear();
           state = State::PathStart;
-        } else {
-          // 4. Otherwise: if c is [, set insideBrackets to true; if c is ],
-          //    set insideBrackets to false; append c to buffer.
-          if (c == '[') inside_brackets = true;
-          if (c == ']') inside_brackets = false;
-          buffer.push_back(ch);
         }
         break;
+      }
 
       // https://url.spec.whatwg.org/#port-state
       case State::Port:
@@ -643,6 +642,7 @@ std::optional<Url> Parser::Parse(std::string_view raw_input, const Url* base) {
             //    point in buffer with U+003A (:).
             if (url.scheme_ == "file" && url.path_.empty() && IsWindowsDriveLetter(buffer)) buffer[1] = ':';
             // 2. Append buffer to url's path.
+            if (url.path_.empty()) url.path_.reserve(4);  // one allocation for most paths
             url.path_.push_back(std::move(buffer));
           }
           // 5. Set buffer to the empty string.
@@ -661,7 +661,11 @@ std::optional<Url> Parser::Parse(std::string_view raw_input, const Url* base) {
         } else {
           // 2. Otherwise: UTF-8 percent-encode c using the path
           //    percent-encode set and append the result to buffer.
-          PercentEncodeAppend(buffer, std::string_view(&input[pointer], 1), EncodeSet::Path);
+          // NOTE: the run up to the next delimiter is encoded in one go.
+          size_t end = pointer + 1;
+          while (end < input.size() && !IsDelimiter(input[end], special)) ++end;
+          PercentEncodeAppend(buffer, input.substr(pointer, end - pointer), EncodeSet::Path);
+          pointer = end - 1;
         }
         break;
 
@@ -690,7 +694,11 @@ std::optional<Url> Parser::Parse(std::string_view raw_input, const Url* base) {
           // 4. Otherwise, if c is not the EOF code point: UTF-8
           //    percent-encode c using the C0 control percent-encode set and
           //    append the result to url's path.
-          PercentEncodeAppend(url.path_[0], std::string_view(&input[pointer], 1), EncodeSet::C0Control);
+          // NOTE: the run up to the next space, "?" or "#" is encoded in one go.
+          size_t end = pointer + 1;
+          while (end < input.size() && input[end] != ' ' && input[end] != '?' && input[end] != '#') ++end;
+          PercentEncodeAppend(url.path_[0], input.substr(pointer, end - pointer), EncodeSet::C0Control);
+          pointer = end - 1;
         }
         break;
 

@@ -53,10 +53,6 @@ constexpr std::array<uint8_t, 128> BuildTable() {
 
 constexpr std::array<uint8_t, 128> kTable = BuildTable();
 
-bool ByteInSet(unsigned char byte, EncodeSet set) {
-  return byte >= 0x80 || (kTable[byte] & Bit(set)) != 0;
-}
-
 constexpr char kHexUpper[] = "0123456789ABCDEF";
 
 }  // namespace
@@ -70,21 +66,28 @@ bool InEncodeSet(char32_t code_point, EncodeSet set) {
 // every set, so encoding byte by byte equals encoding code point by code point.
 void PercentEncodeAppend(std::string& out, std::string_view input, EncodeSet set,
                          SpaceAsPlus space_as_plus) {
-  for (char c : input) {
-    auto byte = static_cast<unsigned char>(c);
-    // 1. If spaceAsPlus is true and byte is 0x20 (SP), append U+002B (+).
-    if (space_as_plus == SpaceAsPlus::Yes && byte == 0x20) {
+  // Bytes that stay as they are are copied in runs.
+  const uint8_t mask = Bit(set);
+  const bool plus = space_as_plus == SpaceAsPlus::Yes;
+  size_t run = 0;
+  for (size_t i = 0; i < input.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(input[i]);
+    const bool as_plus = plus && byte == 0x20;
+    const bool encode = byte >= 0x80 || (kTable[byte] & mask) != 0;
+    if (!as_plus && !encode) continue;
+    out.append(input.data() + run, i - run);
+    run = i + 1;
+    if (as_plus) {
+      // 1. If spaceAsPlus is true and byte is 0x20 (SP), append U+002B (+).
       out.push_back('+');
-    } else if (ByteInSet(byte, set)) {
-      // 2. Otherwise, if isomorph is in percentEncodeSet, percent-encode byte.
-      out.push_back('%');
-      out.push_back(kHexUpper[byte >> 4]);
-      out.push_back(kHexUpper[byte & 0xF]);
     } else {
-      // 3. Otherwise append the byte as it is.
-      out.push_back(c);
+      // 2. Otherwise, if isomorph is in percentEncodeSet, percent-encode byte.
+      const char escape[3] = {'%', kHexUpper[byte >> 4], kHexUpper[byte & 0xF]};
+      out.append(escape, 3);
     }
   }
+  // 3. Otherwise (for all others), append the byte as it is.
+  out.append(input.data() + run, input.size() - run);
 }
 
 std::string PercentEncode(std::string_view input, EncodeSet set, SpaceAsPlus space_as_plus) {

@@ -154,15 +154,10 @@ void Url::AppendQueryPairs(const std::vector<std::pair<std::string, std::string>
   std::string serialized = SerializeFormUrlencoded(list);
   // 3. If serializedQuery is the empty string, then set serializedQuery to null.
   // 4. Set query's URL object's URL's query to serializedQuery.
+  // NOTE: an opaque path never ends in a space (the parser writes one before
+  // "?" or "#" as "%20"), so dropping the query needs no further step.
   if (serialized.empty()) {
     query_.reset();
-    // 5. If serializedQuery is null, then potentially strip trailing spaces
-    //    from an opaque path with query's URL object.
-    // https://url.spec.whatwg.org/#potentially-strip-trailing-spaces-from-an-opaque-path
-    if (opaque_path_ && !fragment_ && !path_.empty()) {
-      std::string& path = path_[0];
-      while (!path.empty() && path.back() == ' ') path.pop_back();
-    }
   } else {
     query_ = std::move(serialized);
   }

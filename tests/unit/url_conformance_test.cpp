@@ -2,6 +2,9 @@
 // our extra cases in the same format, through the parser and the URL API's
 // getters.
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+#include <unicode/uvernum.h>
 
 #include <filesystem>
 #include <fstream>
@@ -204,6 +207,54 @@ TEST(UrlConformance, PercentEncoding) {
     if (url->search() == "?" + expected && url->hash() == "#" + expected) ++passed;
   }
   std::cout << "percent-encoding.json (utf-8): " << passed << " of " << total << " pass\n";
+}
+
+// IdnaTestV2.json, as its harness checks it: "https://" + input + "/x" must
+// fail or have the output as its hostname. A case that needs a character
+// newer than the Unicode data of the ICU in use cannot pass (ICU treats it
+// as unassigned, hence disallowed); such cases are listed, not hidden.
+TEST(UrlConformance, IdnaTestV2) {
+  const fs::path file = kConformanceDir / "IdnaTestV2.json";
+  if (!fs::exists(file)) GTEST_SKIP() << "no URL test data at " << file << " (set VEXMOR_CONFORMANCE_DIR)";
+  auto knows_every_character = [](const std::string& text) {
+    for (int32_t i = 0, length = static_cast<int32_t>(text.size()); i < length;) {
+      UChar32 cp;
+      U8_NEXT(text.data(), i, length, cp);
+      if (cp >= 0 && !u_isdefined(cp)) return false;
+    }
+    return true;
+  };
+  int total = 0;
+  int passed = 0;
+  std::vector<std::string> beyond_icu;
+  const json cases = *ReadJson(file);
+  for (const json& test : cases) {
+    if (!test.is_object()) continue;
+    const std::string input = test.at("input").get<std::string>();
+    if (input.empty()) continue;  // "https:///x" cannot ask about the empty domain
+    ++total;
+    const json& output = test.at("output");
+    std::optional<Url> url = ParseCopy("https://" + input + "/x", nullptr);
+    const bool ok = output.is_null() ? !url
+                                     : url && url->hostname() == output.get<std::string>() && url->pathname() == "/x";
+    if (ok) {
+      ++passed;
+    } else if (!output.is_null() && !knows_every_character(input)) {
+      beyond_icu.push_back(json(input).dump());
+    } else if (output.is_null()) {
+      ADD_FAILURE() << "input " << json(input).dump() << ": parsed with host " << url->hostname();
+    } else {
+      ADD_FAILURE() << "input " << json(input).dump() << ": expected " << output << ", got "
+                    << (url ? url->hostname() : std::string("failure"));
+    }
+  }
+  std::cout << "IdnaTestV2.json: " << passed << " of " << total << " pass\n";
+  if (!beyond_icu.empty()) {
+    std::cout << "  " << beyond_icu.size() << " need characters that ICU " << U_ICU_VERSION << " (Unicode "
+              << U_UNICODE_VERSION << ") does not know:";
+    for (const std::string& input : beyond_icu) std::cout << " " << input;
+    std::cout << "\n";
+  }
 }
 
 }  // namespace

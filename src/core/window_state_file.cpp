@@ -1,0 +1,314 @@
+#include "core/window_state_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <nlohmann/json.hpp>
+#include <utility>
+
+#include "core/product.h"
+#include "core/settings.h"
+
+namespace vexmor {
+namespace {
+
+using Json = nlohmann::json;
+
+// The record's members in the file's order, each with the field it fills.
+struct Member {
+  std::string_view name;
+  std::variant<std::uint32_t SavedGeometry::*, std::int32_t SavedGeometry::*, bool SavedGeometry::*>
+      field;
+};
+
+constexpr std::array<Member, 10> Members = {{
+    {"width", &SavedGeometry::width},
+    {"height", &SavedGeometry::height},
+    {"x", &SavedGeometry::x},
+    {"y", &SavedGeometry::y},
+    {"prev_x", &SavedGeometry::prev_x},
+    {"prev_y", &SavedGeometry::prev_y},
+    {"maximized", &SavedGeometry::maximized},
+    {"visible", &SavedGeometry::visible},
+    {"decorated", &SavedGeometry::decorated},
+    {"fullscreen", &SavedGeometry::fullscreen},
+}};
+
+constexpr std::size_t NoMember = Members.size();
+
+std::size_t MemberIndex(std::string_view name) {
+  for (std::size_t i = 0; i < Members.size(); ++i) {
+    if (Members[i].name == name) return i;
+  }
+  return NoMember;
+}
+
+std::string Quoted(std::string_view text) {
+  return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// Builds the map while the parser walks the document, so that it sees what a
+// parsed tree would hide: a member given twice.
+class StateFileReader {
+ public:
+  GeometryMap map;
+  std::optional<StateFileProblem> problem;
+
+  bool null() { return Scalar("null"); }
+  bool boolean(bool value) { return Scalar(value); }
+  bool number_integer(Json::number_integer_t value) { return Scalar(std::int64_t{value}); }
+  bool number_unsigned(Json::number_unsigned_t value) { return Scalar(std::uint64_t{value}); }
+  bool number_float(Json::number_float_t, const Json::string_t&) { return Scalar("a fraction"); }
+  bool string(Json::string_t&) { return Scalar("a string"); }
+  bool binary(Json::binary_t&) { return Scalar("binary"); }
+
+  bool start_object(std::size_t) {
+    if (skipping_ > 0) return ++skipping_, true;
+    switch (level_) {
+      case Level::Document:
+        level_ = Level::Map;
+        return true;
+      case Level::Map:
+        level_ = Level::Record;
+        record_ = {};
+        seen_ = {};
+        return true;
+      case Level::Record:
+        return StartNested("an object");
+    }
+    return true;
+  }
+
+  bool end_object() {
+    if (skipping_ > 0) return --skipping_, true;
+    if (level_ == Level::Map) {
+      level_ = Level::Document;
+      return true;
+    }
+    for (std::size_t i = 0; i < Members.size(); ++i) {
+      if (!seen_[i]) return Reject("member " + Quoted(Members[i].name) + " is missing");
+    }
+    map.insert_or_assign(label_, record_);
+    level_ = Level::Map;
+    return true;
+  }
+
+  bool start_array(std::size_t) {
+    if (skipping_ > 0) return ++skipping_, true;
+    if (level_ == Level::Record) return StartNested("an array");
+    return Scalar("an array");
+  }
+
+  bool end_array() {
+    --skipping_;
+    return true;
+  }
+
+  bool key(Json::string_t& name) {
+    if (skipping_ > 0) return true;
+    if (level_ == Level::Map) {
+      label_ = name;
+      return true;
+    }
+    member_ = MemberIndex(name);
+    if (member_ == NoMember) return true;
+    if (seen_[member_]) return Reject("member " + Quoted(name) + " is repeated");
+    seen_[member_] = true;
+    return true;
+  }
+
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) {
+    problem = StateFileProblem{std::string("not JSON: ") + error.what()};
+    return false;
+  }
+
+ private:
+  enum class Level { Document, Map, Record };
+  using Value = std::variant<const char*, bool, std::int64_t, std::uint64_t>;
+
+  // An object or array inside a record: skipped for an unknown member.
+  bool StartNested(const char* kind) {
+    if (member_ != NoMember) return Scalar(kind);
+    skipping_ = 1;
+    return true;
+  }
+
+  bool Scalar(Value value) {
+    if (skipping_ > 0) return true;
+    switch (level_) {
+      case Level::Document:
+        return Reject("the document is not an object");
+      case Level::Map:
+        return Reject("it is not an object");
+      case Level::Record:
+        return member_ == NoMember || Store(value);
+    }
+    return true;
+  }
+
+  bool Store(const Value& value) {
+    return std::visit(
+        [&](auto field) {
+          using Field = std::remove_reference_t<decltype(record_.*field)>;
+          if constexpr (std::is_same_v<Field, bool>) {
+            if (const bool* flag = std::get_if<bool>(&value)) return record_.*field = *flag, true;
+            return Reject("member " + Quoted(Members[member_].name) + " is not true or false");
+          } else {
+            return std::visit(
+                [&](auto given) {
+                  if constexpr (std::is_integral_v<decltype(given)> &&
+                                !std::is_same_v<decltype(given), bool>) {
+                    if (std::in_range<Field>(given)) {
+                      return record_.*field = static_cast<Field>(given), true;
+                    }
+                    return Reject("member " + Quoted(Members[member_].name) + " is out of range");
+                  }
+                  return Reject("member " + Quoted(Members[member_].name) +
+                                " is not an integer");
+                },
+                value);
+          }
+        },
+        Members[member_].field);
+  }
+
+  bool Reject(const std::string& what) {
+    problem = StateFileProblem{level_ == Level::Document ? what : "record " + Quoted(label_) + ": " + what};
+    return false;
+  }
+
+  Level level_ = Level::Document;
+  int skipping_ = 0;
+  std::string label_;
+  SavedGeometry record_;
+  std::array<bool, Members.size()> seen_{};
+  std::size_t member_ = NoMember;
+};
+
+std::string SystemProblem(std::string_view step, int error) {
+  return std::string(step) + ": " + std::strerror(error);
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+// Makes the rename itself durable; the new content is whole either way.
+void FlushDirectory(const std::filesystem::path& directory) {
+  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+std::filesystem::path WindowStateFilePath(const std::filesystem::path& config_directory) {
+  return config_directory / Identifier / WindowStateFileName;
+}
+
+std::variant<GeometryMap, StateFileProblem> ParseWindowState(std::string_view text) {
+  StateFileReader reader;
+  Json::sax_parse(text, &reader);
+  if (reader.problem) return *std::move(reader.problem);
+  return std::move(reader.map);
+}
+
+std::string FormatWindowState(const GeometryMap& map) {
+  if (map.empty()) return "{}";
+  std::string out = "{";
+  const char* separator = "\n";
+  for (const auto& [label, record] : map) {
+    out += separator;
+    out += "  " + Quoted(label) + ": {\n";
+    for (std::size_t i = 0; i < Members.size(); ++i) {
+      out += "    " + Quoted(Members[i].name) + ": ";
+      std::visit(
+          [&](auto field) {
+            if constexpr (std::is_same_v<decltype(record.*field), const bool&>) {
+              out += record.*field ? "true" : "false";
+            } else {
+              out += std::to_string(record.*field);
+            }
+          },
+          Members[i].field);
+      out += i + 1 < Members.size() ? ",\n" : "\n";
+    }
+    out += "  }";
+    separator = ",\n";
+  }
+  out += "\n}";
+  return out;
+}
+
+std::variant<GeometryMap, StateFileProblem> ReadWindowStateFile(const std::filesystem::path& file) {
+  // Non-blocking, so that a pipe in the file's place cannot stall the start.
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return StateFileProblem{SystemProblem("cannot open " + file.string(), errno)};
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    return StateFileProblem{"cannot read " + file.string() + ": not a regular file"};
+  }
+  std::string text;
+  char buffer[16384];
+  for (;;) {
+    ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const int error = errno;
+      ::close(fd);
+      return StateFileProblem{SystemProblem("cannot read " + file.string(), error)};
+    }
+    if (got == 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  return ParseWindowState(text);
+}
+
+std::optional<StateFileProblem> WriteWindowStateFile(const std::filesystem::path& file,
+                                                     const GeometryMap& map) {
+  const std::filesystem::path directory = file.parent_path();
+  std::error_code error;
+  std::filesystem::create_directories(directory, error);
+  if (error) return StateFileProblem{"cannot create " + directory.string() + ": " + error.message()};
+
+  std::string temporary = (directory / (file.filename().string() + ".XXXXXX")).string();
+  int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return StateFileProblem{SystemProblem("cannot create a file in " + directory.string(), errno)};
+
+  const char* failed_step = nullptr;
+  if (!WriteAll(fd, FormatWindowState(map))) {
+    failed_step = "cannot write ";
+  } else if (::fsync(fd) != 0) {
+    failed_step = "cannot flush ";
+  }
+  int saved_errno = errno;
+  if (::close(fd) != 0 && !failed_step) {
+    failed_step = "cannot close ";
+    saved_errno = errno;
+  }
+  if (!failed_step && ::rename(temporary.c_str(), file.c_str()) != 0) {
+    failed_step = "cannot replace the file with ";
+    saved_errno = errno;
+  }
+  if (failed_step) {
+    ::unlink(temporary.c_str());
+    return StateFileProblem{SystemProblem(failed_step + temporary, saved_errno)};
+  }
+  FlushDirectory(directory);
+  return std::nullopt;
+}
+
+}  // namespace vexmor

@@ -1,0 +1,49 @@
+// A GtkWindow as the window-state rules see it: sizes and positions in
+// physical pixels (GTK's logical pixels times the window's scale factor), the
+// monitors of its display, and the requests that change its geometry.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include "core/geometry_window.h"
+
+namespace vexmor::platform {
+
+class GtkGeometryWindow final : public GeometryWindow {
+ public:
+  // Where the display server reports no window positions (Wayland), the
+  // window's position is left to the compositor: a position request is only
+  // remembered, and the position read back is the one last requested, which
+  // starts as `assumed_position`. The file then keeps its position.
+  GtkGeometryWindow(GtkWindow* window, PhysicalPosition assumed_position);
+
+  // Whether the display server reports where windows are.
+  bool ReportsPositions() const { return reports_positions_; }
+
+  std::optional<PhysicalSize> InnerSize() override;
+  std::optional<PhysicalPosition> OuterPosition() override;
+  std::optional<bool> IsMaximized() override;
+  std::optional<bool> IsMinimized() override;
+  std::optional<bool> IsVisible() override;
+  std::optional<bool> IsDecorated() override;
+  std::optional<bool> IsFullscreen() override;
+  std::optional<std::vector<MonitorArea>> Monitors() override;
+
+  bool SetDecorations(Decorations decorations) override;
+  bool SetOuterPosition(PhysicalPosition position) override;
+  bool SetInnerSize(PhysicalSize size) override;
+  bool Maximize() override;
+  bool SetFullscreen(Fullscreen fullscreen) override;
+  bool Show() override;
+  bool Focus() override;
+
+ private:
+  int Scale() const;
+  bool HasState(GdkWindowState state) const;
+
+  GtkWindow* window_;
+  bool reports_positions_;
+  PhysicalPosition assumed_position_;
+};
+
+}  // namespace vexmor::platform

@@ -1,0 +1,68 @@
+"""A private network for end-to-end tests that must follow the shell to the
+real service's hosts without leaving the machine.
+
+The test re-runs itself in new network and mount namespaces: only a loopback
+interface exists there, /etc/hosts maps the service's hosts to 127.0.0.1 and the
+system's CA bundle is replaced by a test CA, so an "https" server on
+127.0.0.1:443 with a certificate from that CA is the service as far as the
+shell can tell. Nothing outside the namespaces changes, and no packet can leave
+the machine, because the namespace has no route to anywhere else.
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+
+_MARKER = "VEXMOR_E2E_PRIVATE_NETWORK"
+_CA_BUNDLE = "/etc/ssl/certs/ca-certificates.crt"
+
+
+def enter():
+    """Re-executes the running test in new network and mount namespaces (once),
+    then brings the loopback interface up. Returns only inside them."""
+    if os.environ.get(_MARKER) != "1":
+        command = ["unshare", "--net", "--mount"]
+        if os.geteuid() != 0:
+            command.append("--map-root-user")
+        env = dict(os.environ, **{_MARKER: "1"})
+        result = subprocess.run(command + [sys.executable] + sys.argv, env=env)
+        sys.exit(result.returncode)
+    subprocess.run(["ip", "link", "set", "lo", "up"], check=True)
+    # With only 127.0.0.1 and ::1, getaddrinfo's AI_ADDRCONFIG (which GLib's
+    # resolver sets) finds no configured address and resolves no name at all.
+    # A second loopback address counts as one and still routes to this host.
+    subprocess.run(["ip", "address", "add", "127.0.0.2/32", "dev", "lo"], check=True)
+
+
+def _bind(source, target):
+    subprocess.run(["mount", "--bind", source, target], check=True)
+
+
+def serve_hosts_locally(hosts, workdir):
+    """Maps `hosts` to 127.0.0.1 and trusts only a fresh test CA. Returns the
+    paths (certificate, key) of a server certificate valid for all of them."""
+    def openssl(*args):
+        subprocess.run(["openssl", *args], check=True, cwd=workdir,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+            "-subj", "/CN=Vexmor test CA", "-keyout", "ca.key", "-out", "ca.crt")
+    san = ",".join("DNS:" + host for host in hosts)
+    openssl("req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=" + hosts[0],
+            "-keyout", "server.key", "-out", "server.csr")
+    with open(os.path.join(workdir, "server.ext"), "w", encoding="ascii") as ext:
+        ext.write("subjectAltName=" + san + "\nextendedKeyUsage=serverAuth\n")
+    openssl("x509", "-req", "-in", "server.csr", "-CA", "ca.crt", "-CAkey", "ca.key",
+            "-CAcreateserial", "-days", "2", "-extfile", "server.ext", "-out", "server.crt")
+
+    hosts_file = os.path.join(workdir, "hosts")
+    with open(hosts_file, "w", encoding="ascii") as f:
+        f.write("127.0.0.1 localhost " + " ".join(hosts) + "\n::1 localhost\n")
+    _bind(hosts_file, "/etc/hosts")
+    _bind(os.path.join(workdir, "ca.crt"), _CA_BUNDLE)
+    return os.path.join(workdir, "server.crt"), os.path.join(workdir, "server.key")
+
+
+def make_workdir():
+    return tempfile.mkdtemp(prefix="vexmor-private-network-")

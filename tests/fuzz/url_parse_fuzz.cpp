@@ -1,0 +1,62 @@
+// Fuzzes the URL parser (with and without a base), the serializer's round
+// trip and the application/x-www-form-urlencoded parser and serializer.
+// Faults show as crashes, sanitizer reports or a failed round trip (abort).
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "url/form_urlencoded.h"
+#include "url/url.h"
+
+namespace {
+
+using vexmor::url::Url;
+
+[[noreturn]] void Broken(const char* what, const std::string& a, const std::string& b) {
+  std::fprintf(stderr, "%s\n  first:  %s\n  second: %s\n", what, a.c_str(), b.c_str());
+  std::abort();
+}
+
+// The serialization of a parsed URL parses again, to the same serialization.
+void CheckRoundTrip(const Url& url) {
+  const std::string href = url.href();
+  std::optional<Url> again = Url::Parse(href);
+  if (!again) Broken("a serialized URL does not parse", href, "");
+  if (again->href() != href) Broken("reparsing changes the serialization", href, again->href());
+  // The getters must not disagree with the serialization's pieces.
+  if (href.compare(0, url.protocol().size(), url.protocol()) != 0) Broken("protocol is not a prefix", href, url.protocol());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+
+  // The whole input, without a base.
+  if (std::optional<Url> url = Url::Parse(text)) CheckRoundTrip(*url);
+
+  // Split at the first newline: a reference and a base.
+  if (size_t newline = text.find('\n'); newline != std::string_view::npos) {
+    std::optional<Url> base = Url::Parse(text.substr(newline + 1));
+    if (base) {
+      if (std::optional<Url> url = base->Resolve(text.substr(0, newline))) CheckRoundTrip(*url);
+    }
+  }
+
+  // Form-urlencoded: parsing the serialization of parsed pairs gives the
+  // same pairs.
+  const vexmor::url::QueryPairs pairs = vexmor::url::ParseFormUrlencoded(text);
+  const std::string serialized = vexmor::url::SerializeFormUrlencoded(pairs);
+  if (vexmor::url::ParseFormUrlencoded(serialized) != pairs) Broken("form pairs change on a round trip", std::string(text), serialized);
+
+  // Appending pairs keeps a URL parsable and its query the pairs' serialization.
+  if (std::optional<Url> url = Url::Parse("https://example.com/?" + serialized)) {
+    url->AppendQueryPairs({{std::string(text), "v"}});
+    CheckRoundTrip(*url);
+  }
+  return 0;
+}

@@ -1,0 +1,214 @@
+#include "core/callback_listener.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/callback_request.h"
+#include "listener_under_test.h"
+#include "loopback_client.h"
+
+namespace vexmor::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Short waits, so that ending each listener is quick; the receive timeout only
+// matters for clients that stop sending.
+constexpr ListenerTiming kQuick{.lifetime = 60s, .accept_turn = 20ms, .receive_timeout = 1s};
+
+const std::string kAccepted(CallbackResponse(SignInGrant{}));
+const std::string kRejected(CallbackResponse(Rejection{}));
+
+// A rejected request leaves the listener listening: a valid callback on a new
+// connection still completes, and only that one loads the redeem address.
+void ExpectStillListening(ListenerUnderTest& listener, const std::string& why) {
+  EXPECT_EQ(Exchange(listener.port(), GetRequest("/cb?g=next")), kAccepted) << why;
+  EXPECT_EQ(listener.log().WaitForRequests(4, 5s),
+            CompletedSignInRequests(listener.RedeemUrlFor("next")))
+      << why;
+}
+
+// After an accepted grant the listener ends and its port refuses connections.
+void ExpectCompleted(ListenerUnderTest& listener, const std::string& grant, const std::string& why) {
+  EXPECT_EQ(listener.log().WaitForRequests(4, 5s),
+            CompletedSignInRequests(listener.RedeemUrlFor(grant)))
+      << why;
+  EXPECT_TRUE(listener.WaitUntilEnded(5s)) << why;
+  EXPECT_TRUE(ConnectionRefused(listener.port())) << why;
+}
+
+TEST(CallbackListener, AnswersEachRequestByItsOutcome) {
+  struct Case {
+    const char* why;
+    std::string request;
+    std::optional<std::string> grant;  // nullopt: rejected with 404
+  };
+  const std::string a2047(2047, 'a');
+  const Case cases[] = {
+      {"one allowed g", GetRequest("/cb?g=Ab0-_.z"), "Ab0-_.z"},
+      {"2047 bytes is the longest grant", GetRequest("/cb?g=" + a2047), a2047},
+      {"an escaped allowed character is decoded", GetRequest("/cb?g=ab%2Dcd"), "ab-cd"},
+      {"an escaped name %67 counts as g", GetRequest("/cb?%67=abc"), "abc"},
+      {"only the first g counts, whatever follows", GetRequest("/cb?g=first&g=bad!"), "first"},
+      {"other pairs and empty pieces are passed over", GetRequest("/cb?&x=1&&g=abc&y"), "abc"},
+      {"any headers may follow", "GET /cb?g=abc HTTP/1.0\r\nUser-Agent: x\r\nAccept: */*\r\n\r\n",
+       "abc"},
+
+      {"an empty g", GetRequest("/cb?g="), std::nullopt},
+      {"a g without =", GetRequest("/cb?g"), std::nullopt},
+      {"2048 bytes is too long", GetRequest("/cb?g=" + a2047 + "a"), std::nullopt},
+      {"+ decodes to a space", GetRequest("/cb?g=ab+cd"), std::nullopt},
+      {"an escaped space", GetRequest("/cb?g=ab%20cd"), std::nullopt},
+      {"a character outside the set", GetRequest("/cb?g=ab~cd"), std::nullopt},
+      {"a bad first g is not saved by a good second", GetRequest("/cb?g=bad!&g=good"),
+       std::nullopt},
+      {"no g pair", GetRequest("/cb?x=abc"), std::nullopt},
+      {"the name is case-sensitive", GetRequest("/cb?G=abc"), std::nullopt},
+      {"no query", GetRequest("/cb"), std::nullopt},
+      {"path with a trailing slash", GetRequest("/cb/?g=abc"), std::nullopt},
+      {"path in capitals", GetRequest("/CB?g=abc"), std::nullopt},
+      {"a longer path", GetRequest("/cb2?g=abc"), std::nullopt},
+      {"the root path", GetRequest("/?g=abc"), std::nullopt},
+      {"/cb under another segment", GetRequest("/x/cb?g=abc"), std::nullopt},
+      {"method in lower case", "get /cb?g=abc HTTP/1.1\r\n\r\n", std::nullopt},
+      {"POST", "POST /cb?g=abc HTTP/1.1\r\nContent-Length: 0\r\n\r\n", std::nullopt},
+      {"HEAD", "HEAD /cb?g=abc HTTP/1.1\r\n\r\n", std::nullopt},
+      {"PUT", "PUT /cb?g=abc HTTP/1.1\r\n\r\n", std::nullopt},
+      {"OPTIONS", "OPTIONS /cb?g=abc HTTP/1.1\r\n\r\n", std::nullopt},
+      {"a target that does not parse", GetRequest(":99999/cb?g=abc"), std::nullopt},
+      {"not HTTP at all",
+       std::string("\x16\x03\x01\x00\xa5\x01\x00\x00\xa1\x03\x03\r\n\r\n", 15), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    ListenerUnderTest listener(kQuick);
+    const std::optional<std::string> response = Exchange(listener.port(), c.request);
+    ASSERT_TRUE(response) << c.why;
+    if (c.grant) {
+      EXPECT_EQ(*response, kAccepted) << c.why;
+      ExpectCompleted(listener, *c.grant, c.why);
+    } else {
+      EXPECT_EQ(*response, kRejected) << c.why;
+      ExpectStillListening(listener, c.why);
+    }
+  }
+}
+
+// The head may arrive in pieces; reading stops at CR LF CR LF, at the end of
+// the stream, or when the 8192-byte buffer is full.
+TEST(CallbackListener, ReadsTheHeadUntilItsEndTheStreamsEndOrAFullBuffer) {
+  struct Case {
+    const char* why;
+    std::vector<std::string> pieces;  // sent one by one with a pause between
+    bool half_close;                  // shut the sending side after the pieces
+    std::optional<std::string> grant;
+  };
+  const Case cases[] = {
+      {"the end marker split over three receives",
+       {"GET /cb?g=split HTTP/1.1\r", "\n\r", "\n"}, false, "split"},
+      {"a head without end marker, ended by the peer", {"GET /cb?g=eof HTTP/1.1\r\n"}, true, "eof"},
+      {"a head larger than the buffer: the first line counts",
+       {"GET /cb?g=big HTTP/1.1\r\nX-Fill: " + std::string(10000, 'x')}, false, "big"},
+      {"a first line cut by the buffer's end",
+       {"GET /cb?g=" + std::string(9000, 'a') + " HTTP/1.1\r\n\r\n"}, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    ListenerUnderTest listener(kQuick);
+    std::optional<Socket> client = ConnectLoopback(listener.port());
+    ASSERT_TRUE(client) << c.why;
+    for (const std::string& piece : c.pieces) {
+      SendAll(*client, piece);
+      std::this_thread::sleep_for(30ms);
+    }
+    if (c.half_close) ::shutdown(client->fd(), SHUT_WR);
+    // The bytes beyond the buffer stay unread, so the close may reset the
+    // connection before the response arrives; the outcome is what counts.
+    const std::string response = ReceiveAll(*client);
+    if (!response.empty()) {
+      EXPECT_EQ(response, c.grant ? kAccepted : kRejected) << c.why;
+    }
+    client->Close();
+    if (c.grant) {
+      ExpectCompleted(listener, *c.grant, c.why);
+    } else {
+      ExpectStillListening(listener, c.why);
+    }
+  }
+}
+
+TEST(CallbackListener, SilentClientGetsTheRejectedPageAfterTheReceiveTimeout) {
+  ListenerTiming timing = kQuick;
+  timing.receive_timeout = 300ms;
+  ListenerUnderTest listener(timing);
+  std::optional<Socket> client = ConnectLoopback(listener.port());
+  ASSERT_TRUE(client);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ReceiveAll(*client), kRejected);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 250ms) << "answered before the timeout";
+  ExpectStillListening(listener, "after a silent client");
+}
+
+TEST(CallbackListener, PeerThatGoesAwayLeavesTheListenerListening) {
+  struct Case {
+    const char* why;
+    std::string sent;
+    bool reset;  // close with SO_LINGER 0, which sends RST instead of FIN
+  };
+  const Case cases[] = {
+      {"closes at once", "", false},
+      {"resets at once", "", true},
+      {"sends a partial bad head and resets", "GET /nope?g=par", true},
+      {"sends a bad request and closes without reading", GetRequest("/nope"), false},
+  };
+  for (const Case& c : cases) {
+    ListenerUnderTest listener(kQuick);
+    std::optional<Socket> client = ConnectLoopback(listener.port());
+    ASSERT_TRUE(client) << c.why;
+    SendAll(*client, c.sent);
+    if (c.reset) {
+      const linger reset{1, 0};
+      ::setsockopt(client->fd(), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    }
+    client->Close();
+    ExpectStillListening(listener, c.why);
+  }
+}
+
+// A failed write of the response changes nothing: the grant stands. The
+// bytes were queued before the peer went, so they are read first.
+TEST(CallbackListener, GrantStillCompletesWhenTheBrowserLeavesBeforeTheAnswer) {
+  struct Case {
+    const char* why;
+    bool reset;
+  };
+  const Case cases[] = {{"closes before reading", false}, {"resets before reading", true}};
+  for (const Case& c : cases) {
+    ListenerUnderTest listener(kQuick);
+    std::optional<Socket> client = ConnectLoopback(listener.port());
+    ASSERT_TRUE(client) << c.why;
+    SendAll(*client, GetRequest("/cb?g=gone"));
+    if (c.reset) {
+      const linger reset{1, 0};
+      ::setsockopt(client->fd(), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    }
+    client->Close();
+    ExpectCompleted(listener, "gone", c.why);
+  }
+}
+
+TEST(CallbackListener, EndsSilentlyAtItsDeadline) {
+  ListenerTiming timing = kQuick;
+  timing.lifetime = 300ms;
+  ListenerUnderTest listener(timing);
+  EXPECT_TRUE(listener.WaitUntilEnded(5s));
+  EXPECT_TRUE(ConnectionRefused(listener.port()));
+  EXPECT_TRUE(listener.log().Requests().empty());
+}
+
+}  // namespace
+}  // namespace vexmor::testing
