@@ -3,57 +3,20 @@
 // per line the URL API's ten components, {"failure": true} when the input (or
 // the base) does not parse, or {"error": "..."} for a line that is not such
 // an object.
-#include <cctype>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
 #include "url/url.h"
+#include "usv_json.h"
 
 namespace {
 
 using nlohmann::json;
 using Output = nlohmann::ordered_json;  // keys in the URL API's order
+using vexmor::tools::ReplaceLoneSurrogates;
 using vexmor::url::Url;
-
-// A URL API receives strings as USVStrings: a lone surrogate escape
-// ("\uD800"), which the JSON reader refuses, stands for U+FFFD.
-std::string ReplaceLoneSurrogates(const std::string& text) {
-  auto escape_at = [&](size_t i) -> long {
-    if (i + 6 > text.size() || text[i] != '\\' || text[i + 1] != 'u') return -1;
-    for (size_t k = i + 2; k < i + 6; ++k) {
-      if (!std::isxdigit(static_cast<unsigned char>(text[k]))) return -1;
-    }
-    return std::stol(text.substr(i + 2, 4), nullptr, 16);
-  };
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] != 'u') {
-      out.append(text, i, 2);
-      ++i;
-      continue;
-    }
-    long unit = escape_at(i);
-    if (unit >= 0xD800 && unit <= 0xDBFF) {
-      long next = escape_at(i + 6);
-      if (next >= 0xDC00 && next <= 0xDFFF) {
-        out.append(text, i, 12);
-        i += 11;
-      } else {
-        out.append("\\uFFFD");
-        i += 5;
-      }
-    } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-      out.append("\\uFFFD");
-      i += 5;
-    } else {
-      out.push_back(text[i]);
-    }
-  }
-  return out;
-}
 
 Output Error(const std::string& message) { return Output{{"error", message}}; }
 

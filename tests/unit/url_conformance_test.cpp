@@ -16,6 +16,7 @@
 
 #include "url/host.h"
 #include "url/url.h"
+#include "usv_json.h"
 
 namespace vexmor::url {
 namespace {
@@ -23,41 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-// The data holds strings with lone surrogates ("\uD800"), which a URL API
-// receives as a USVString: each one becomes U+FFFD. The JSON reader rejects
-// them, so they are rewritten in the text before it is read.
-std::string ReplaceLoneSurrogates(const std::string& text) {
-  auto escape_at = [&](size_t i) -> int {
-    if (i + 6 > text.size() || text[i] != '\\' || text[i + 1] != 'u') return -1;
-    return std::stoi(text.substr(i + 2, 4), nullptr, 16);
-  };
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] != 'u') {
-      out.append(text, i, 2);  // any other escape, "\\" included
-      ++i;
-      continue;
-    }
-    int unit = escape_at(i);
-    if (unit >= 0xD800 && unit <= 0xDBFF) {
-      int next = escape_at(i + 6);
-      if (next >= 0xDC00 && next <= 0xDFFF) {
-        out.append(text, i, 12);
-        i += 11;
-      } else {
-        out.append("\\uFFFD");
-        i += 5;
-      }
-    } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-      out.append("\\uFFFD");
-      i += 5;
-    } else {
-      out.push_back(text[i]);
-    }
-  }
-  return out;
-}
+using tools::ReplaceLoneSurrogates;
 
 std::optional<json> ReadJson(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
