@@ -395,22 +395,28 @@ class Display:
     """Xvfb with openbox, both ended by pid."""
 
     def __init__(self, workdir):
+        # A display number of our own, away from the low ones that -displayfd
+        # hands out to other sessions on this machine: a server that takes over
+        # a number replaces its socket file, and the sandboxed web process can
+        # reach X only through that file (the abstract socket is not visible
+        # from its network namespace).
+        rng = random.Random()
+        number = next(n for n in (rng.randrange(100, 1000) for _ in range(1000))
+                      if not Path(f"/tmp/.X{n}-lock").exists() and not Path(f"/tmp/.X11-unix/X{n}").exists())
         r, w = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-displayfd", str(w)],
+            ["Xvfb", f":{number}", "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-displayfd", str(w)],
             pass_fds=[w], stdout=subprocess.DEVNULL, stderr=open(workdir / "xvfb.log", "wb"))
         os.close(w)
-        number = b""
-        while not number.endswith(b"\n"):
+        reported = b""
+        while not reported.endswith(b"\n"):
             chunk = os.read(r, 16)
             if not chunk:
                 raise SystemExit("Xvfb did not start (see xvfb.log)")
-            number += chunk
+            reported += chunk
         os.close(r)
-        self.name = ":" + number.decode().strip()
-        # The sandboxed web process reaches the server only through this file
-        # (the abstract socket is not visible from its network namespace).
-        self.socket = Path(f"/tmp/.X11-unix/X{number.decode().strip()}")
+        self.name = ":" + reported.decode().strip()
+        self.socket = Path(f"/tmp/.X11-unix/X{reported.decode().strip()}")
         env = dict(os.environ, DISPLAY=self.name)
         self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
                                    stderr=open(workdir / "openbox.log", "wb"))
@@ -502,7 +508,8 @@ def run_once(name, make_cmd, rundir, display, recorder, exclude, opts):
             with recorder.lock:
                 first, load, report = recorder.first_request, recorder.load, recorder.load_report
             if first is None and now > opts.timeout:
-                result["error"] = "no request for " + START_PATH
+                result["error"] = "no request for " + START_PATH + "; tree: " + ", ".join(
+                    sorted(process_kind(p) for p in tree.pids()))
                 break
             if first is not None and load is None and now > opts.timeout:
                 result["error"] = "no load beacon"
@@ -513,6 +520,7 @@ def run_once(name, make_cmd, rundir, display, recorder, exclude, opts):
                     pss_at = now
                     result["pss_mb"], result["pss_by_kind"] = tree.pss()
                     result["unique_mb"] = tree.unique_mb()
+                    result["tree"] = sorted(tree.kinds[p] for p in tree.pids() if p in tree.kinds)
                 if quiet is None and now >= load_s:
                     quiet = quiet_point(samples, load_s, opts.quiet_window, opts.quiet_rate)
                 if now >= opts.cap:

@@ -9,24 +9,6 @@
 #include "platform/window_icon.h"
 
 namespace vexmor::platform {
-namespace {
-
-// Every window without an icon of its own shows the application's icon.
-void SetDefaultWindowIcon(const std::optional<WindowIcon>& icon) {
-  if (!icon || icon->width == 0 || icon->height == 0 ||
-      icon->rgba.size() != size_t{icon->width} * icon->height * 4)
-    return;
-  GBytes* pixels = g_bytes_new(icon->rgba.data(), icon->rgba.size());
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(pixels, GDK_COLORSPACE_RGB, TRUE, 8,
-                                                static_cast<int>(icon->width),
-                                                static_cast<int>(icon->height),
-                                                static_cast<int>(icon->width * 4));
-  g_bytes_unref(pixels);
-  gtk_window_set_default_icon(pixbuf);
-  g_object_unref(pixbuf);
-}
-
-}  // namespace
 
 ApplicationBuilder& ApplicationBuilder::Register(std::unique_ptr<Facility> facility) {
   facilities_.push_back(std::move(facility));
@@ -41,12 +23,6 @@ ApplicationBuilder& ApplicationBuilder::SetStartupHook(StartupHook hook) {
 std::variant<std::unique_ptr<Application>, BuildError> ApplicationBuilder::Build(
     ApplicationContext context, std::vector<std::string> args) && {
   ChooseCompositingPath();
-  // GTK reads no arguments of ours: the command line is handed on untouched.
-  if (!gtk_init_check(nullptr, nullptr)) {
-    const char* display = std::getenv("DISPLAY");
-    return BuildError{std::string("cannot open display: ") + (display ? display : "")};
-  }
-  if (context.default_window_icon) SetDefaultWindowIcon(*context.default_window_icon);
   std::unique_ptr<Application> app(new Application(std::move(context), std::move(args),
                                                    std::move(facilities_),
                                                    std::move(startup_hook_)));
@@ -55,7 +31,13 @@ std::variant<std::unique_ptr<Application>, BuildError> ApplicationBuilder::Build
       return BuildError{std::string(facility->Name()) + ": " + error->text};
     }
   }
-  SetDefaultWindowIcon(app->context_.default_window_icon);
+  // The display is opened once the facilities are set up, so a later start
+  // hands over without paying for GTK. GTK reads no arguments of ours.
+  if (!gtk_init_check(nullptr, nullptr)) {
+    const char* display = std::getenv("DISPLAY");
+    return BuildError{std::string("cannot open display: ") + (display ? display : "")};
+  }
+  if (const auto& icon = app->context_.default_window_icon) SetDefaultWindowIcon(*icon);
   return app;
 }
 

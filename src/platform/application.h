@@ -46,8 +46,8 @@ class ApplicationBuilder {
   ApplicationBuilder& Register(std::unique_ptr<Facility> facility);
   ApplicationBuilder& SetStartupHook(StartupHook hook);
 
-  // Opens the display, creates the GApplication and initialises the
-  // facilities. `args` is the command line as the process got it.
+  // Creates the GApplication, initialises the facilities (a later start
+  // hands over and ends in the first of them) and opens the display. `args` is the command line as the process got it.
   std::variant<std::unique_ptr<Application>, BuildError> Build(ApplicationContext context,
                                                                std::vector<std::string> args) &&;
 
@@ -76,9 +76,6 @@ class Application {
   // Registers a built window under `label`, tells the facilities about it and
   // shows it. The window stays registered until it is destroyed.
   void AddWindow(std::string label, GtkWindow* window, WebKitWebView* web_view);
-
-  // The window registered under `label`, or nullptr.
-  const WindowEntry* FindWindow(std::string_view label) const { return windows_->Find(label); }
 
   // The registered facility of type T, or nullptr.
   template <typename T>

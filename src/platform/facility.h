@@ -24,8 +24,9 @@ class Facility {
   // The registered name ("single-instance", "window-state", "opener").
   virtual std::string_view Name() const = 0;
 
-  // Called once while the application is built, after the runtime exists and
-  // before any window does, in registration order. An error stops the build.
+  // Called once while the application is built, in registration order,
+  // before the display is opened (GTK is not initialised yet) and before any
+  // window exists. An error stops the build.
   virtual std::optional<FacilityError> Initialise(Application& app) = 0;
 
   // Called on the main thread for every window the application creates, after

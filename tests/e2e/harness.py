@@ -425,6 +425,7 @@ class Desktop:
         accessibility bus, portals): every process whose environment points
         into this desktop's folder."""
         marker = self.root.encode()
+        ended = []
         for entry in os.listdir("/proc"):
             if not entry.isdigit() or int(entry) == os.getpid():
                 continue
@@ -433,8 +434,24 @@ class Desktop:
                     if marker not in f.read():
                         continue
                 os.kill(int(entry), signal.SIGTERM)
-            except (OSError, ProcessLookupError):
+                ended.append(int(entry))
+            except OSError:
                 continue
+        # They are not our children: wait for them to be gone, so that the
+        # document portal's mount is away before the folder is removed.
+        deadline = time.monotonic() + 5
+        while ended and time.monotonic() < deadline:
+            ended = [pid for pid in ended if os.path.exists("/proc/%d" % pid) and
+                     not self._is_zombie(pid)]
+            time.sleep(0.05)
+
+    @staticmethod
+    def _is_zombie(pid):
+        try:
+            with open("/proc/%d/stat" % pid) as f:
+                return f.read().rsplit(")", 1)[1].split()[0] == "Z"
+        except OSError:
+            return True
 
 
 class ShellTestCase(unittest.TestCase):
