@@ -19,6 +19,12 @@ std::string NormalizeRequestPath(std::string_view request_path) {
   return path;
 }
 
+// The media type served for a key, by its extension.
+std::string_view MediaTypeFor(std::string_view key) {
+  if (key.ends_with(".html")) return "text/html";
+  return "application/octet-stream";
+}
+
 }  // namespace
 
 std::optional<std::span<const std::uint8_t>> AssetTable::Stored(std::string_view key) const {
@@ -42,11 +48,6 @@ std::optional<Asset> AssetTable::Lookup(std::string_view request_path) const {
     return Asset{std::move(*body), MediaTypeFor(key)};
   }
   return std::nullopt;
-}
-
-std::string_view MediaTypeFor(std::string_view key) {
-  if (key.ends_with(".html")) return "text/html";
-  return "application/octet-stream";
 }
 
 }  // namespace vexmor

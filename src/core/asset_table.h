@@ -65,7 +65,4 @@ class AssetTable {
 // The table built from www/ when the program was built (a generated source).
 const AssetTable& EmbeddedAssetTable();
 
-// The media type served for a key, by its extension.
-std::string_view MediaTypeFor(std::string_view key);
-
 }  // namespace vexmor
