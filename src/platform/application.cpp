@@ -99,8 +99,9 @@ void DeleteRegistration(gpointer data, GClosure*) { delete static_cast<WindowReg
 
 }  // namespace
 
-void Application::AddWindow(std::string label, GtkWindow* window, WebKitWebView* web_view) {
-  windows_->Add(label, WindowEntry{window, web_view});
+void Application::AddWindow(std::string label, GtkWindow* window, GtkWidget* web_view,
+                            LoadUri load_uri) {
+  windows_->Add(label, WindowEntry{window, web_view, load_uri});
   g_application_hold(app_);
   g_signal_connect_data(window, "destroy", G_CALLBACK(OnWindowDestroyed),
                         new WindowRegistration{windows_, label, app_}, DeleteRegistration,

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
 
 #include "core/application_context.h"
 #include "core/window_requests.h"
@@ -75,7 +74,7 @@ class Application {
 
   // Registers a built window under `label`, tells the facilities about it and
   // shows it. The window stays registered until it is destroyed.
-  void AddWindow(std::string label, GtkWindow* window, WebKitWebView* web_view);
+  void AddWindow(std::string label, GtkWindow* window, GtkWidget* web_view, LoadUri load_uri);
 
   // The registered facility of type T, or nullptr.
   template <typename T>

@@ -25,7 +25,7 @@ guint32 PresentTime(GtkWindow* window) {
 void CarryOut(const WindowEntry& entry, const WindowRequest& request) {
   switch (request.kind) {
     case WindowRequest::Kind::Navigate:
-      webkit_web_view_load_uri(entry.web_view, request.url.c_str());
+      entry.load_uri(entry.web_view, request.url.c_str());
       break;
     case WindowRequest::Kind::Unminimize:
       gtk_window_deiconify(entry.window);

@@ -33,15 +33,9 @@ bool SoftwareRenderingForced() {
   return value && *value && std::strcmp(value, "0") != 0;
 }
 
-bool MachineOffersGpu() { return HasUsableRenderNode() && !SoftwareRenderingForced(); }
-
 }  // namespace
 
-void ChooseHardwareAcceleration(WebKitSettings* settings) {
-  if (MachineOffersGpu()) return;
-  webkit_settings_set_hardware_acceleration_policy(settings,
-                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-}
+bool MachineOffersGpu() { return HasUsableRenderNode() && !SoftwareRenderingForced(); }
 
 void ChooseCompositingPath() {
   if (MachineOffersGpu()) return;

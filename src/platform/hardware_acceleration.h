@@ -1,15 +1,13 @@
 // How the web view composites, by what the machine offers.
 #pragma once
 
-#include <webkit2/webkit2.h>
-
 namespace vexmor::platform {
 
-// A machine with a GPU this user may render on keeps the engine's default
-// policy. Without one, GL would be emulated in software, which costs several
-// cores for seconds after every load and a hundred megabytes more, so
-// hardware acceleration is switched off.
-void ChooseHardwareAcceleration(WebKitSettings* settings);
+// Whether the machine offers a GPU this user may render on. With one, the
+// web view keeps the engine's default policy; without one, GL would be
+// emulated in software, which costs several cores for seconds after every
+// load and a hundred megabytes more, so hardware acceleration is switched off.
+bool MachineOffersGpu();
 
 // The same choice for the whole process, made before GTK and WebKit read the
 // environment (so while the process has one thread). Without a GPU, GDK is

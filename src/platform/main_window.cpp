@@ -1,4 +1,4 @@
-#include "platform/main_window.h"
+#include "platform/web_view_module.h"
 
 #include <cstdlib>
 #include <string>
@@ -42,7 +42,10 @@ WebKitUserContentManager* MakeContentManager() {
 
 WebKitSettings* MakeSettings() {
   WebKitSettings* settings = webkit_settings_new();
-  ChooseHardwareAcceleration(settings);
+  if (!MachineOffersGpu()) {
+    webkit_settings_set_hardware_acceleration_policy(settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
   return settings;
 }
 
@@ -60,9 +63,11 @@ GtkWindow* MakeWindow(WebKitWebView* web_view) {
   return window;
 }
 
-}  // namespace
+void LoadUri(GtkWidget* web_view, const char* uri) {
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(web_view), uri);
+}
 
-std::optional<SetupError> OpenMainWindow(Application& app) {
+std::optional<SetupError> BuildMainWindow(Application& app) {
   const url::Url service_origin = ResolveServiceOrigin(ServiceOriginOverride());
   const std::string start_url = StartUrl(service_origin).Serialize();
 
@@ -89,8 +94,14 @@ std::optional<SetupError> OpenMainWindow(Application& app) {
   // up while GTK builds and maps the window.
   webkit_web_view_load_uri(web_view, start_url.c_str());
 
-  app.AddWindow(label, MakeWindow(web_view), web_view);
+  app.AddWindow(label, MakeWindow(web_view), GTK_WIDGET(web_view), LoadUri);
   return std::nullopt;
 }
 
+}  // namespace
 }  // namespace vexmor::platform
+
+extern "C" void vexmor_open_main_window(vexmor::platform::Application* app,
+                                        std::optional<vexmor::platform::SetupError>* result) {
+  *result = vexmor::platform::BuildMainWindow(*app);
+}

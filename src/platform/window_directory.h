@@ -6,13 +6,16 @@
 #include <string_view>
 
 #include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
 
 namespace vexmor::platform {
 
+// Loads a URI in a window's web view.
+using LoadUri = void (*)(GtkWidget* web_view, const char* uri);
+
 struct WindowEntry {
   GtkWindow* window;
-  WebKitWebView* web_view;  // the one web view filling the window
+  GtkWidget* web_view;  // the one web view filling the window
+  LoadUri load_uri;
 };
 
 class WindowDirectory {

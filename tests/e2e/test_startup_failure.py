@@ -1,9 +1,11 @@
 """Start-up failures end the process with their message and an abort."""
 
 import os
+import shutil
 import signal
 import unittest
 
+import harness
 from harness import ShellTestCase
 
 
@@ -29,6 +31,21 @@ class StartupFailureTest(ShellTestCase):
                 self.assertTrue(any(line.startswith(message)
                                     for line in shell.output().splitlines()), shell.output())
                 self.assertEqual(self.desktop.shell_windows(), [])
+
+    def test_a_window_that_cannot_be_built(self):
+        # The binary alone, without the web view module beside it or where
+        # the installation would put it.
+        lonely = os.path.join(self.desktop.root, "bin", "vexmor")
+        os.makedirs(os.path.dirname(lonely))
+        shutil.copy(harness.VEXMOR_BIN, lonely)
+        self.addCleanup(setattr, harness, "VEXMOR_BIN", harness.VEXMOR_BIN)
+        harness.VEXMOR_BIN = lonely
+        shell = self.start_shell()
+        self.assertEqual(shell.wait(timeout=20), -signal.SIGABRT, shell.output())
+        self.assertTrue(any(line.startswith("Failed to setup app: ")
+                            for line in shell.output().splitlines()), shell.output())
+        self.assertEqual(self.desktop.shell_windows(), [])
+        self.assertEqual(self.service.requested("/console/code"), [])
 
 
 if __name__ == "__main__":

@@ -1,0 +1,47 @@
+#include "platform/web_view_module.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/main_window.h"
+
+namespace vexmor::platform {
+namespace {
+
+constexpr char ModuleFileName[] = "vexmor-webview.so";
+
+// Beside the executable (the build tree), else where the installation puts
+// it relative to the executable's directory.
+std::vector<std::string> ModuleCandidates() {
+  std::string executable(4096, '\0');
+  ssize_t length = readlink("/proc/self/exe", executable.data(), executable.size());
+  if (length <= 0) return {};
+  executable.resize(static_cast<size_t>(length));
+  const std::string directory = executable.substr(0, executable.rfind('/') + 1);
+  return {directory + ModuleFileName,
+          directory + VEXMOR_WEBVIEW_MODULE_FROM_BINDIR "/" + ModuleFileName};
+}
+
+}  // namespace
+
+std::optional<SetupError> OpenMainWindow(Application& app) {
+  std::string failure = "cannot load the web view";
+  void* module = nullptr;
+  for (const std::string& path : ModuleCandidates()) {
+    if (access(path.c_str(), F_OK) != 0) continue;
+    module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module) break;
+    if (const char* error = dlerror()) failure += std::string(": ") + error;
+  }
+  if (!module) return SetupError{failure};
+  auto entry = reinterpret_cast<OpenMainWindowEntry>(dlsym(module, OpenMainWindowEntryName));
+  if (!entry) return SetupError{failure + ": " + OpenMainWindowEntryName + " not found"};
+  std::optional<SetupError> result;
+  entry(&app, &result);
+  return result;  // the module stays loaded for the life of the process
+}
+
+}  // namespace vexmor::platform
