@@ -331,6 +331,8 @@ class Tree:
         return total / 1024, {k: v / 1024 for k, v in by_kind.items()}
 
     def unique_mb(self):
+        if os.geteuid() != 0:
+            return None  # pagemap shows page frame numbers to root only
         return tree_unique_kib(self.pids()) / 1024
 
     def cpu_by_kind(self):
@@ -775,7 +777,7 @@ def main():
                 if r["counted"]:
                     results.append(r)
                 brief = r.get("error") or (f"request {r['first_request_ms']:.0f} ms, load {r['load_ms']:.0f} ms, "
-                                           f"pss {r['pss_mb']:.0f} MB ({r['unique_mb']:.0f}), cpu {r['cpu_s']:.2f} s, quiet "
+                                           f"pss {r['pss_mb']:.0f} MB ({r['unique_mb'] or 0:.0f}), cpu {r['cpu_s']:.2f} s, quiet "
                                            f"{'never' if r['quiet_ms'] is None else '%.0f ms' % r['quiet_ms']}")
                 print(f"  [{'run' if r['counted'] else 'warm-up'} {rnd}] {name}: {brief}", file=sys.stdout, flush=True)
                 if "error" in r and opts.logs:
