@@ -3,18 +3,26 @@
 
 All browsers run in one session: one Xvfb display with openbox, one D-Bus session
 bus (the caller runs this under dbus-run-session), one local page served on
-127.0.0.1. Each run gets a fresh HOME and fresh XDG directories. For every run the
-harness records, counted from the exec of the browser:
+127.0.0.1 (about 50 KB: markup, inline CSS and a script that builds the editor,
+tree and tables from inline data; nothing focused, no animation of its own, so
+what moves after load is the engine's). Each run gets a fresh HOME and fresh XDG
+directories. For every run the harness records, counted from the exec of the browser:
 
   first request  the server receives the request for /console/code
   load event     the page's load beacon arrives
-  PSS            summed Pss of every process in the browser's tree, 3 s after load
+  CPU by ...     the tree's CPU at those two moments
+  PSS            summed Pss of every process in the browser's tree, 3 s after load,
+                 and the same memory with every page counted once (not lowered
+                 when other programs map the same libraries)
   CPU            utime+stime of the tree (live processes plus reaped children)
                  until the tree's CPU rate stays below a threshold for 1 s
+  idle CPU       the tree's CPU rate for some seconds after that
 
 The runs are interleaved (the order rotates every round) after one warm-up round
-that is not counted. Medians are printed with their ratio to the Chromium window.
-The hand-over time of a second start of the shell is measured last.
+that is not counted. Medians are printed with their ratio to the Chromium window,
+and a breakdown by process kind. Last, the hand-over: exec of a second start of
+the shell to its exit while the first runs. --also adds variants to compare (an
+environment variable, another build).
 
 Every process is ended by its pid or by the process group the harness created.
 """
@@ -323,6 +331,8 @@ class Tree:
         return total / 1024, {k: v / 1024 for k, v in by_kind.items()}
 
     def unique_mb(self):
+        if os.geteuid() != 0:
+            return None  # pagemap shows page frame numbers to root only
         return tree_unique_kib(self.pids()) / 1024
 
     def cpu_by_kind(self):
@@ -767,7 +777,7 @@ def main():
                 if r["counted"]:
                     results.append(r)
                 brief = r.get("error") or (f"request {r['first_request_ms']:.0f} ms, load {r['load_ms']:.0f} ms, "
-                                           f"pss {r['pss_mb']:.0f} MB ({r['unique_mb']:.0f}), cpu {r['cpu_s']:.2f} s, quiet "
+                                           f"pss {r['pss_mb']:.0f} MB ({r['unique_mb'] or 0:.0f}), cpu {r['cpu_s']:.2f} s, quiet "
                                            f"{'never' if r['quiet_ms'] is None else '%.0f ms' % r['quiet_ms']}")
                 print(f"  [{'run' if r['counted'] else 'warm-up'} {rnd}] {name}: {brief}", file=sys.stdout, flush=True)
                 if "error" in r and opts.logs:
