@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -171,7 +172,18 @@ void BenchIdleCpu() {
 
 }  // namespace
 
+// Round-trip tails follow the machine's load, so the figures carry it.
+void PrintLoad() {
+  std::ifstream loadavg("/proc/loadavg");
+  double one_minute = 0;
+  if (loadavg >> one_minute) {
+    std::printf("load average (1 min) %.2f on %u hardware threads\n", one_minute,
+                std::thread::hardware_concurrency());
+  }
+}
+
 int main() {
+  PrintLoad();
   BenchRoundTrip();
   BenchSupersede();
   BenchIdleCpu();

@@ -395,19 +395,28 @@ class Display:
     """Xvfb with openbox, both ended by pid."""
 
     def __init__(self, workdir):
+        # A display number of our own, away from the low ones that -displayfd
+        # hands out to other sessions on this machine: a server that takes over
+        # a number replaces its socket file, and the sandboxed web process can
+        # reach X only through that file (the abstract socket is not visible
+        # from its network namespace).
+        rng = random.Random()
+        number = next(n for n in (rng.randrange(100, 1000) for _ in range(1000))
+                      if not Path(f"/tmp/.X{n}-lock").exists() and not Path(f"/tmp/.X11-unix/X{n}").exists())
         r, w = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-displayfd", str(w)],
+            ["Xvfb", f":{number}", "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-displayfd", str(w)],
             pass_fds=[w], stdout=subprocess.DEVNULL, stderr=open(workdir / "xvfb.log", "wb"))
         os.close(w)
-        number = b""
-        while not number.endswith(b"\n"):
+        reported = b""
+        while not reported.endswith(b"\n"):
             chunk = os.read(r, 16)
             if not chunk:
                 raise SystemExit("Xvfb did not start (see xvfb.log)")
-            number += chunk
+            reported += chunk
         os.close(r)
-        self.name = ":" + number.decode().strip()
+        self.name = ":" + reported.decode().strip()
+        self.socket = Path(f"/tmp/.X11-unix/X{reported.decode().strip()}")
         env = dict(os.environ, DISPLAY=self.name)
         self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
                                    stderr=open(workdir / "openbox.log", "wb"))
@@ -493,11 +502,14 @@ def run_once(name, make_cmd, rundir, display, recorder, exclude, opts):
             samples.append((now, tree.cpu()))
             if not tree.alive():
                 result["error"] = f"exited early, status {proc.poll()}"
+                if not display.socket.exists():
+                    result["error"] += f" ({display.socket} is gone: the sandboxed web process cannot reach X)"
                 break
             with recorder.lock:
                 first, load, report = recorder.first_request, recorder.load, recorder.load_report
             if first is None and now > opts.timeout:
-                result["error"] = "no request for " + START_PATH
+                result["error"] = "no request for " + START_PATH + "; tree: " + ", ".join(
+                    sorted(process_kind(p) for p in tree.pids()))
                 break
             if first is not None and load is None and now > opts.timeout:
                 result["error"] = "no load beacon"
@@ -508,9 +520,12 @@ def run_once(name, make_cmd, rundir, display, recorder, exclude, opts):
                     pss_at = now
                     result["pss_mb"], result["pss_by_kind"] = tree.pss()
                     result["unique_mb"] = tree.unique_mb()
+                    result["tree"] = sorted(tree.kinds[p] for p in tree.pids() if p in tree.kinds)
                 if quiet is None and now >= load_s:
                     quiet = quiet_point(samples, load_s, opts.quiet_window, opts.quiet_rate)
-                if pss_at is not None and (quiet is not None or now >= opts.cap):
+                if now >= opts.cap:
+                    break
+                if pss_at is not None and quiet is not None and now >= quiet[0] + opts.quiet_window + opts.idle:
                     break
             time.sleep(opts.interval)
     finally:
@@ -530,6 +545,12 @@ def run_once(name, make_cmd, rundir, display, recorder, exclude, opts):
         result["quiet_ms"] = quiet[0] * 1000
         result["cpu_s"] = quiet[1]
     result["cpu_by_kind"] = tree.cpu_by_kind()
+    if quiet is not None and opts.idle > 0:
+        # What the tree uses while the page just sits there.
+        start = quiet[0] + opts.quiet_window
+        idle = [(t, c) for t, c in samples if t >= start]
+        if len(idle) > 1 and idle[-1][0] - idle[0][0] > 0:
+            result["idle_pct"] = 100 * (idle[-1][1] - idle[0][1]) / (idle[-1][0] - idle[0][0])
     return result
 
 
@@ -600,6 +621,7 @@ METRICS = [
     ("unique_mb", "  each page once (MB)", "{:.0f}"),
     ("cpu_s", "CPU until quiet (s)", "{:.2f}"),
     ("quiet_ms", "quiet after (ms)", "{:.0f}"),
+    ("idle_pct", "idle CPU after (% core)", "{:.1f}"),
 ]
 TARGETS = {"first_request_ms": 1.0, "load_ms": 1.0, "pss_mb": 0.6, "cpu_s": 1.0}
 
@@ -652,7 +674,7 @@ def print_table(table, names, opts, out=sys.stdout):
         if i == 0:
             print("  ".join("-" * w for w in widths), file=out)
     print(f"quiet: tree CPU below {opts.quiet_rate * 100:.0f}% of one core for {opts.quiet_window:.1f} s"
-          f" after load (cap {opts.cap:.0f} s); memory {opts.pss_delay:.0f} s after load: summed PSS of the"
+          f" after load (cap {opts.cap:.0f} s), then {opts.idle:.0f} s of idle; memory {opts.pss_delay:.0f} s after load: summed PSS of the"
           f" tree, and its resident pages each counted once (not lowered by other programs that"
           f" map the same libraries)", file=out)
     if "vexmor" in table and ref in table:
@@ -693,6 +715,7 @@ def parse_args():
     ap.add_argument("--quiet-window", type=float, default=1.0)
     ap.add_argument("--quiet-rate", type=float, default=0.03, help="cores")
     ap.add_argument("--cap", type=float, default=20.0)
+    ap.add_argument("--idle", type=float, default=4.0, help="s of idle sampling once quiet")
     ap.add_argument("--timeout", type=float, default=30.0)
     ap.add_argument("--workdir", type=Path, required=True, help="temporary folder for everything")
     ap.add_argument("--json", type=Path, help="write every run here")

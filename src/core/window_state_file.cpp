@@ -228,9 +228,10 @@ std::string FormatWindowState(const GeometryMap& map) {
   if (map.empty()) return "{}";
   std::string out = "{";
   const char* separator = "\n";
-  for (const auto& [label, record] : map) {
+  for (const auto& entry : map) {
+    const SavedGeometry& record = entry.second;
     out += separator;
-    out += "  " + Quoted(label) + ": {\n";
+    out += "  " + Quoted(entry.first) + ": {\n";
     for (std::size_t i = 0; i < Members.size(); ++i) {
       out += "    " + Quoted(Members[i].name) + ": ";
       std::visit(

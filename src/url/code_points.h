@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace vexmor::url {
@@ -18,13 +19,10 @@ constexpr bool IsAsciiAlphanumeric(char c) { return IsAsciiAlpha(c) || IsAsciiDi
 constexpr bool IsAsciiHexDigit(char c) {
   return IsAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
-constexpr bool IsAscii(char c) { return static_cast<unsigned char>(c) < 0x80; }
 constexpr char AsciiLower(char c) { return IsAsciiUpperAlpha(c) ? static_cast<char>(c + 0x20) : c; }
 
 // https://infra.spec.whatwg.org/#c0-control-or-space
 constexpr bool IsC0ControlOrSpace(char c) { return static_cast<unsigned char>(c) <= 0x20; }
-// https://infra.spec.whatwg.org/#c0-control
-constexpr bool IsC0Control(char c) { return static_cast<unsigned char>(c) <= 0x1F; }
 // https://infra.spec.whatwg.org/#ascii-tab-or-newline
 constexpr bool IsAsciiTabOrNewline(char c) { return c == '\t' || c == '\n' || c == '\r'; }
 
@@ -63,11 +61,17 @@ constexpr bool IsForbiddenDomainCodePoint(char c) {
   return (byte_class::kTable[static_cast<uint8_t>(c)] & byte_class::kForbiddenDomain) != 0;
 }
 
-constexpr bool IsAsciiString(std::string_view s) {
-  for (char c : s) {
-    if (!IsAscii(c)) return false;
+// Whether every byte is below 0x80; eight bytes are looked at per step.
+inline bool IsAsciiString(std::string_view s) {
+  uint64_t high = 0;
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, s.data() + i, 8);
+    high |= word;
   }
-  return true;
+  for (; i < s.size(); ++i) high |= static_cast<unsigned char>(s[i]);
+  return (high & 0x8080808080808080u) == 0;
 }
 
 }  // namespace vexmor::url

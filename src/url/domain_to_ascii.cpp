@@ -132,6 +132,9 @@ bool DecodesToXnLabel(std::string_view ascii) {
 }
 
 // https://www.unicode.org/reports/tr46/#ToASCII through ICU.
+// NOTE: ICU refuses to Punycode-encode or -decode a label of more than 1000
+// code points (U_INPUT_TOO_LONG_ERROR), as the algorithm takes quadratic
+// time; such a domain fails here though the standard sets no bound.
 std::optional<std::string> UnicodeToAscii(std::string_view domain, BeStrict be_strict) {
   std::string remapped;
   if (ApplyUnicode16Remaps(domain, remapped)) domain = remapped;
@@ -169,21 +172,24 @@ std::optional<std::string> DomainToAscii(std::string_view domain, BeStrict be_st
   // labels included, as they are (e.g. "xn--a", "xn--1ug.example" and
   // "https://xn--/"), and lower-casing is all ToASCII does to other ASCII
   // labels. It also keeps ICU off the common path.
-  std::string result;
   if (be_strict == BeStrict::No && IsAsciiString(domain)) {
-    result.resize(domain.size());
-    for (size_t i = 0; i < domain.size(); ++i) result[i] = AsciiLower(domain[i]);
-  } else {
-    std::optional<std::string> converted = UnicodeToAscii(domain, be_strict);
-    // 2. If result is a failure value, domain-to-ASCII validation error,
-    //    return failure.
-    if (!converted) return std::nullopt;
-    result = std::move(*converted);
+    // Lower-cased, with the checks of step 3 made on the way.
+    if (domain.empty()) return std::nullopt;
+    std::string result(domain.size(), '\0');
+    for (size_t i = 0; i < domain.size(); ++i) {
+      if (IsForbiddenDomainCodePoint(domain[i])) return std::nullopt;
+      result[i] = AsciiLower(domain[i]);
+    }
+    return result;
   }
+  std::optional<std::string> result = UnicodeToAscii(domain, be_strict);
+  // 2. If result is a failure value, domain-to-ASCII validation error,
+  //    return failure.
+  if (!result) return std::nullopt;
   // 3. If beStrict is false: if result is the empty string, return failure;
   //    if result contains a forbidden domain code point, return failure.
-  if (result.empty()) return std::nullopt;
-  for (char c : result) {
+  if (result->empty()) return std::nullopt;
+  for (char c : *result) {
     if (IsForbiddenDomainCodePoint(c)) return std::nullopt;
   }
   // 4. Return result.

@@ -1,5 +1,6 @@
 #include "url/parser.h"
 
+#include <cstring>
 #include <string>
 
 #include "url/code_points.h"
@@ -85,9 +86,17 @@ std::string_view Preprocess(std::string_view input, std::string& storage) {
   input = input.substr(begin, end - begin);
   // 2. If input contains any ASCII tab or newline, invalid-URL-unit
   //    validation error. 3. Remove all ASCII tab or newline from input.
-  size_t first = 0;
-  while (first < input.size() && !IsAsciiTabOrNewline(input[first])) ++first;
-  if (first == input.size()) return input;
+  if (input.empty()) return input;
+  const auto* tab_or_newline = [&]() -> const char* {
+    const char* found = nullptr;
+    for (char c : {'\t', '\n', '\r'}) {
+      const auto* at = static_cast<const char*>(std::memchr(input.data(), c, input.size()));
+      if (at && (!found || at < found)) found = at;
+    }
+    return found;
+  }();
+  if (!tab_or_newline) return input;
+  const size_t first = static_cast<size_t>(tab_or_newline - input.data());
   storage.reserve(input.size());
   storage.append(input.substr(0, first));
   for (char c : input.substr(first)) {

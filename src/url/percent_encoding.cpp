@@ -29,9 +29,11 @@ constexpr uint8_t kPathAndUp = kUserinfoAndUp | kPath;
 constexpr uint8_t kQueryAndUp = kPathAndUp | kQuery | kSpecialQuery;
 constexpr uint8_t kAll = kQueryAndUp | kFragment | kC0;
 
-constexpr std::array<uint8_t, 128> BuildTable() {
-  std::array<uint8_t, 128> t{};
-  // C0 controls (and, below, everything above U+007E) are in every set.
+constexpr std::array<uint8_t, 256> BuildTable() {
+  std::array<uint8_t, 256> t{};
+  // Bytes of code points above U+007E are in every set.
+  for (int c = 0x80; c < 0x100; ++c) t[c] = kAll;
+  // C0 controls and DEL are in every set.
   for (int c = 0; c < 0x20; ++c) t[c] = kAll;
   t[0x7F] = kAll;
   // The fragment set: C0 control set and space, ", <, >, `.
@@ -51,7 +53,7 @@ constexpr std::array<uint8_t, 128> BuildTable() {
   return t;
 }
 
-constexpr std::array<uint8_t, 128> kTable = BuildTable();
+constexpr std::array<uint8_t, 256> kTable = BuildTable();
 
 constexpr char kHexUpper[] = "0123456789ABCDEF";
 
@@ -73,8 +75,7 @@ void PercentEncodeAppend(std::string& out, std::string_view input, EncodeSet set
   for (size_t i = 0; i < input.size(); ++i) {
     const auto byte = static_cast<unsigned char>(input[i]);
     const bool as_plus = plus && byte == 0x20;
-    const bool encode = byte >= 0x80 || (kTable[byte] & mask) != 0;
-    if (!as_plus && !encode) continue;
+    if (!as_plus && (kTable[byte] & mask) == 0) continue;
     out.append(input.data() + run, i - run);
     run = i + 1;
     if (as_plus) {

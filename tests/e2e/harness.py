@@ -20,6 +20,8 @@ import time
 import unittest
 import urllib.parse
 
+from xvfb import start_xvfb
+
 VEXMOR_BIN = os.environ.get("VEXMOR_BIN", "")
 WINDOW_TITLE = "Vexmor"
 DEFAULT_TIMEOUT = 20.0
@@ -259,17 +261,10 @@ class Desktop:
         return process
 
     def _start_display(self):
-        read_end, write_end = os.pipe()
-        self.xvfb = self._spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                                 "1920x1080x24", "-nolisten", "tcp", "-noreset"],
-                                self.base_env(), pass_fds=[write_end],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            raise RuntimeError("Xvfb did not report a display")
-        self.display = ":" + number
+        self.xvfb, self.display = start_xvfb(
+            lambda argv, **kw: self._spawn(argv, self.base_env(), stdout=subprocess.DEVNULL,
+                                           stderr=subprocess.DEVNULL, **kw),
+            "1920x1080x24")
 
     def _start_session_bus(self):
         # dbus-run-session keeps the bus for as long as its child lives; the

@@ -6,19 +6,16 @@ desktop entry names and the default icon, and loads the service's start page."""
 
 import configparser
 import glob
-import http.server
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
-import threading
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import private_network  # noqa: E402
-from display_session import DisplaySession  # noqa: E402
+from harness import Desktop, FakeService, ShellProcess  # noqa: E402
 
 BUILD_DIR = os.environ["VEXMOR_BUILD_DIR"]
 IDENTIFIER = "com.vexmor.desktop"
@@ -82,49 +79,35 @@ class DebianPackage(unittest.TestCase):
         self.assertIn("Inst vexmor", result.stdout)
 
     def test_unpacked_binary_starts_with_its_window_class_and_icon(self):
-        requests = []
-        arrived = threading.Event()
-
-        class Service(http.server.BaseHTTPRequestHandler):
-            def do_GET(self):
-                requests.append(self.path)
-                if self.path == "/console/code":
-                    arrived.set()
-                body = b"<!doctype html><title>service</title>"
-                self.send_response(200)
-                self.send_header("Content-Type", "text/html")
-                self.send_header("Content-Length", str(len(body)))
-                self.end_headers()
-                self.wfile.write(body)
-
-            def log_message(self, *args):
-                pass
-
-        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Service)
-        threading.Thread(target=server.serve_forever, daemon=True).start()
         entry = configparser.ConfigParser(interpolation=None)
         entry.optionxform = str
         entry.read(os.path.join(self.root, "usr/share/applications", IDENTIFIER + ".desktop"))
-        try:
-            with DisplaySession() as session:
-                shell = session.start([os.path.join(self.root, "usr", "bin", "vexmor")],
-                                      {"VEXMOR_URL": f"http://127.0.0.1:{server.server_address[1]}"})
-                window = session.wait_for_window(shell.pid)[0]
-                self.assertTrue(arrived.wait(30), f"requests: {requests}")
-                properties = session.run(["xprop", "-id", window, "WM_CLASS", "_NET_WM_ICON"],
-                                         capture_output=True, text=True).stdout
-                self.assertIsNone(shell.poll(), "the shell is still running")
-                session.stop(shell)
-        finally:
-            server.shutdown()
-            server.server_close()
+        desktop = Desktop()
+        self.addCleanup(desktop.close)
+        service = FakeService()
+        self.addCleanup(service.close)
+        service.routes["/console/code"] = "<!doctype html><title>service</title>"
+
+        log_path = os.path.join(self.workdir, "shell.log")
+        with open(log_path, "wb") as log:
+            process = subprocess.Popen([os.path.join(self.root, "usr", "bin", "vexmor")],
+                                       env=desktop.env(VEXMOR_URL=service.origin),
+                                       stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
+        shell = ShellProcess(process, log_path)
+        self.addCleanup(shell.end)
+        # Generous waits: this test runs beside the others and the strip of cpack.
+        window = desktop.wait_for_window(timeout=60)
+        self.assertIsNotNone(service.wait_for(lambda r: r.route == "/console/code", timeout=60),
+                             "the start page was not loaded: " + shell.output())
+        properties = desktop.run("xprop", "-id", str(window), "WM_CLASS", "_NET_WM_ICON")
+        self.assertIsNone(process.poll(), "the shell is still running")
+
         wm_class = properties.split("WM_CLASS(STRING) = ", 1)[1].splitlines()[0]
         self.assertIn(f'"{entry["Desktop Entry"]["StartupWMClass"]}"', wm_class)
         # The icon property lists width and height first; the default icon is
         # made at the system's large-icon size, 48 by 48 with GTK's defaults.
         icon = properties.split("_NET_WM_ICON(CARDINAL) = ", 1)[1].split()
         self.assertEqual(icon[:4], ["Icon", "(48", "x", "48):"], properties[:300])
-
 
 if __name__ == "__main__":
     private_network.enter()

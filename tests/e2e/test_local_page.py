@@ -19,7 +19,7 @@ import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import private_network  # noqa: E402
-from display_session import DisplaySession  # noqa: E402
+from harness import Desktop  # noqa: E402
 
 SERVICE_HOSTS = ["vexmor.com", "www.vexmor.com", "api.vexmor.com", "cf.vexmor.com"]
 
@@ -111,13 +111,13 @@ class LocalPage(unittest.TestCase):
             server.server_close()
 
     def test_local_page_replaces_itself_with_the_default_start_url(self):
-        override_url = f"http://127.0.0.1:{self.http.server_address[1]}"
-        with DisplaySession() as session:
-            shell = session.start([os.environ["VEXMOR_BIN"]], {"VEXMOR_URL": override_url})
-            reports = lambda requests: [r for r in requests if r["path"] == "/report"]
-            arrived = self.service.wait_for(lambda requests: len(reports(requests)) >= 2, 60)
-            self.assertIsNone(shell.poll(), "the shell is still running")
-            session.stop(shell)
+        desktop = Desktop()
+        self.addCleanup(desktop.close)
+        shell = desktop.start_shell(f"http://127.0.0.1:{self.http.server_address[1]}")
+        self.addCleanup(shell.end)
+        reports = lambda requests: [r for r in requests if r["path"] == "/report"]
+        arrived = self.service.wait_for(lambda requests: len(reports(requests)) >= 2, 60)
+        self.assertIsNone(shell.process.poll(), "the shell is still running: " + shell.output())
 
         self.assertTrue(arrived, f"requests at vexmor.com: {self.service.requests}")
         self.assertEqual([r["path"] for r in self.override.requests], ["/console/code"],

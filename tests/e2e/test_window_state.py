@@ -93,7 +93,7 @@ class WindowStateTest(ShellTestCase):
         state = self.desktop.window_state(window)
         return "_NET_WM_STATE_MAXIMIZED_VERT" in state and "_NET_WM_STATE_MAXIMIZED_HORZ" in state
 
-    def wait_until(self, condition, what, timeout=15):
+    def wait_until(self, condition, what, timeout=15, seen=None):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if condition():
@@ -101,12 +101,12 @@ class WindowStateTest(ShellTestCase):
                 time.sleep(0.3)
                 return
             time.sleep(0.05)
-        self.fail("timed out waiting for " + what)
+        self.fail("timed out waiting for " + what + (": " + repr(seen()) if seen else ""))
 
     def move_and_resize(self, window, x, y, width, height):
         self.desktop.run("wmctrl", "-i", "-r", hex(window), "-e", "0,%d,%d,%d,%d" % (x, y, width, height))
         self.wait_until(lambda: self.geometry(window) == (x, y, width, height),
-                        "the window at %r" % ((x, y, width, height),))
+                        "the window at %r" % ((x, y, width, height),), seen=lambda: self.geometry(window))
 
     def set_maximised(self, window, maximised):
         action = "add" if maximised else "remove"
@@ -170,11 +170,45 @@ class WindowStateTest(ShellTestCase):
         self.assertTrue(self.is_maximised(window))
         self.set_maximised(window, False)
         self.wait_until(lambda: self.geometry(window) == (200, 120, 900, 600),
-                        "the saved rectangle after un-maximising")
+                        "the saved rectangle after un-maximising", seen=lambda: self.geometry(window))
         self.close(shell, window)
         saved = self.read_state()[LABEL]
         self.assertFalse(saved["maximized"])
         self.assertEqual((saved["x"], saved["y"], saved["width"], saved["height"]), (200, 120, 900, 600))
+
+    def test_minimised_window_keeps_the_rectangle_from_before(self):
+        shell, window = self.start()
+        self.move_and_resize(window, 250, 150, 1000, 700)
+        self.desktop.run("xdotool", "windowminimize", str(window))
+        self.wait_until(lambda: self.desktop.is_minimised(window), "the window minimised")
+        self.close(shell, window)
+        saved = self.read_state()[LABEL]
+        self.assertEqual((saved["x"], saved["y"], saved["width"], saved["height"], saved["maximized"]),
+                         (250, 150, 1000, 700, False))
+
+    def test_full_screen_window_reopens_full_screen(self):
+        shell, window = self.start()
+        self.desktop.run("wmctrl", "-i", "-r", hex(window), "-b", "add,fullscreen")
+        self.wait_until(lambda: "_NET_WM_STATE_FULLSCREEN" in self.desktop.window_state(window),
+                        "the window full-screen")
+        self.close(shell, window)
+        self.assertTrue(self.read_state()[LABEL]["fullscreen"])
+
+        shell, window = self.start()
+        self.assertIn("_NET_WM_STATE_FULLSCREEN", self.desktop.window_state(window))
+        self.close(shell, window)
+
+    def test_geometry_is_kept_in_physical_pixels(self):
+        # With a scale factor of 2 GTK works in halves of the screen's pixels;
+        # the file and the window manager both count the screen's own (the
+        # window's minimum height, 520, is 1040 of them).
+        self.write_state(layout({LABEL: record(1000, 1040, 100, 10)}))
+        shell, window = self.start(env=self.desktop.env(GDK_SCALE="2"))
+        self.assertEqual(self.settled_geometry(window), (100, 10, 1000, 1040))
+        self.move_and_resize(window, 40, 16, 1200, 1040)
+        self.close(shell, window)
+        saved = self.read_state()[LABEL]
+        self.assertEqual((saved["x"], saved["y"], saved["width"], saved["height"]), (40, 16, 1200, 1040))
 
     def test_corrupt_file_gives_the_default_window_and_is_replaced(self):
         broken = [
@@ -202,6 +236,17 @@ class WindowStateTest(ShellTestCase):
         state = self.read_state()
         self.assertEqual(state["other"], other)
         self.assertEqual(state[LABEL], record(1100, 700, 60, 70))
+
+    def test_second_start_leaves_the_file_alone(self):
+        text = layout({LABEL: record(1000, 700, 100, 100)})
+        self.write_state(text)
+        shell, window = self.start()
+        self.move_and_resize(window, 300, 200, 800, 600)
+        second = self.start_shell()
+        self.assertEqual(second.wait(), 0, second.output())
+        self.assertEqual(self.read_state_text(), text)
+        self.close(shell, window)
+        self.assertEqual(self.read_state()[LABEL], record(800, 600, 300, 200, prev_x=100, prev_y=100))
 
     def test_killed_shell_leaves_the_file_as_it_was(self):
         text = layout({LABEL: record(1000, 700, 100, 100)})

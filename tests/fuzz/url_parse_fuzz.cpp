@@ -1,5 +1,6 @@
 // Fuzzes the URL parser (with and without a base), the serializer's round
-// trip and the application/x-www-form-urlencoded parser and serializer.
+// trip, the host parser and domain to ASCII on raw bytes, and the
+// application/x-www-form-urlencoded parser and serializer.
 // Faults show as crashes, sanitizer reports or a failed round trip (abort).
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <string_view>
 
 #include "url/form_urlencoded.h"
+#include "url/host.h"
 #include "url/url.h"
 
 namespace {
@@ -46,6 +48,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (std::optional<Url> url = base->Resolve(text.substr(0, newline))) CheckRoundTrip(*url);
     }
   }
+
+  // The host parser and domain to ASCII, on bytes that need not be UTF-8. A
+  // parsed host serializes to a host that parses to itself.
+  for (auto is_opaque : {vexmor::url::IsOpaque::No, vexmor::url::IsOpaque::Yes}) {
+    if (std::optional<vexmor::url::Host> host = vexmor::url::ParseHost(text, is_opaque)) {
+      const std::string serialized = vexmor::url::SerializeHost(*host);
+      std::optional<vexmor::url::Host> again = vexmor::url::ParseHost(serialized, is_opaque);
+      if (!again || vexmor::url::SerializeHost(*again) != serialized) Broken("a host does not reparse", serialized, "");
+    }
+  }
+  (void)vexmor::url::DomainToAscii(text, vexmor::url::BeStrict::No);
+  (void)vexmor::url::DomainToAscii(text, vexmor::url::BeStrict::Yes);
 
   // Form-urlencoded: parsing the serialization of parsed pairs gives the
   // same pairs.

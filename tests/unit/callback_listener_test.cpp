@@ -4,12 +4,16 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/callback_request.h"
+#include "core/sign_in_generation.h"
 #include "listener_under_test.h"
 #include "loopback_client.h"
 
@@ -199,6 +203,48 @@ TEST(CallbackListener, GrantStillCompletesWhenTheBrowserLeavesBeforeTheAnswer) {
     client->Close();
     ExpectCompleted(listener, "gone", c.why);
   }
+}
+
+// Whether, within the timeout, the listener has taken the client's connection
+// off its accept queue: the server's end of the connection exists and the
+// queue is empty. For a listening socket /proc/net/tcp shows the accept
+// queue's length as rx_queue.
+bool WaitUntilAccepted(uint16_t port, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  char local[16];
+  std::snprintf(local, sizeof local, "0100007F:%04X", port);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);  // the column names
+    bool connected = false;
+    bool queue_empty = false;
+    while (std::getline(table, line)) {
+      std::istringstream fields(line);
+      std::string slot, address, remote, state, queues;
+      fields >> slot >> address >> remote >> state >> queues;
+      if (address != local) continue;
+      if (state == "01") connected = true;
+      if (state == "0A") queue_empty = queues.ends_with(":00000000");
+    }
+    if (connected && queue_empty) return true;
+    std::this_thread::sleep_for(5ms);
+  }
+  return false;
+}
+
+// Deadline and generation are looked at between connections only: a request
+// under way when a newer sign-in starts is still answered and still counts.
+TEST(CallbackListener, FinishesTheConnectionUnderWayWhenSuperseded) {
+  ListenerUnderTest listener(kQuick);
+  std::optional<Socket> client = ConnectLoopback(listener.port());
+  ASSERT_TRUE(client);
+  SendAll(*client, "GET /cb?g=under-way");
+  ASSERT_TRUE(WaitUntilAccepted(listener.port(), 5s));
+  SignInGeneration.fetch_add(1);
+  SendAll(*client, " HTTP/1.1\r\n\r\n");
+  EXPECT_EQ(ReceiveAll(*client), kAccepted);
+  ExpectCompleted(listener, "under-way", "superseded during the request");
 }
 
 TEST(CallbackListener, EndsSilentlyAtItsDeadline) {

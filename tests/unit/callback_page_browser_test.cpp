@@ -66,27 +66,37 @@ std::optional<std::string> DumpDom(const fs::path& chromium, const std::string& 
   if (::geteuid() == 0) args.push_back("--no-sandbox");
   args.push_back("--dump-dom");
   args.push_back(url);
-  const std::vector<std::pair<std::string, fs::path>> environment = {
-      {"HOME", home.Dir("home")},           {"XDG_CONFIG_HOME", home.Dir("config")},
-      {"XDG_DATA_HOME", home.Dir("data")},  {"XDG_CACHE_HOME", home.Dir("cache")},
-      {"XDG_STATE_HOME", home.Dir("state")}, {"XDG_RUNTIME_DIR", home.Dir("runtime")}};
-  const fs::path log = home.Dir("home") / "chromium.log";
+  // The child only rewires its output and executes: everything it needs is
+  // made before the fork, since another thread may hold a lock at that moment.
+  std::vector<std::string> environment = {
+      "HOME=" + home.Dir("home").string(),
+      "XDG_CONFIG_HOME=" + home.Dir("config").string(),
+      "XDG_DATA_HOME=" + home.Dir("data").string(),
+      "XDG_CACHE_HOME=" + home.Dir("cache").string(),
+      "XDG_STATE_HOME=" + home.Dir("state").string(),
+      "XDG_RUNTIME_DIR=" + home.Dir("runtime").string(),
+      "PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"),
+      "LANG=C.UTF-8"};
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  const int log = ::open((home.Dir("home") / "chromium.log").c_str(),
+                         O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
 
   int out[2];
-  if (::pipe2(out, O_CLOEXEC) != 0) return std::nullopt;
+  if (log < 0 || ::pipe2(out, O_CLOEXEC) != 0) return std::nullopt;
   const pid_t pid = ::fork();
   if (pid < 0) return std::nullopt;
   if (pid == 0) {
-    for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
     ::dup2(out[1], STDOUT_FILENO);
-    const int err = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (err >= 0) ::dup2(err, STDERR_FILENO);
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
+    ::dup2(log, STDERR_FILENO);
+    ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
+  ::close(log);
   ::close(out[1]);
 
   std::string dom;

@@ -167,9 +167,13 @@ TEST(UrlConformance, ToAscii) {
       ADD_FAILURE() << where << ": failed, expected " << output;
       ok = false;
     } else {
-      EXPECT_EQ(url->hostname(), output.get<std::string>()) << where;
+      const std::string expected = output.get<std::string>();
+      EXPECT_EQ(url->hostname(), expected) << where;
+      EXPECT_EQ(url->host_api(), expected) << where;
       EXPECT_EQ(url->pathname(), "/x") << where;
-      ok = url->hostname() == output.get<std::string>() && url->pathname() == "/x";
+      EXPECT_EQ(url->href(), "https://" + expected + "/x") << where;
+      ok = url->hostname() == expected && url->host_api() == expected && url->pathname() == "/x" &&
+           url->href() == "https://" + expected + "/x";
     }
 
     // Domain to ASCII itself, on the input as it is (no percent-decoding).

@@ -114,6 +114,12 @@ TEST(UrlHost, DomainsAndForbiddenCodePoints) {
   });
 }
 
+std::string Repeat(std::string_view unit, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += unit;
+  return out;
+}
+
 TEST(UrlHost, DomainToAsciiStrictness) {
   struct Case {
     const char* why;
@@ -140,6 +146,10 @@ TEST(UrlHost, DomainToAsciiStrictness) {
       {"CheckHyphens false: a label must not decode to one starting with xn--", "xn--xn--abc-hya.\xC3\x9F",
        BeStrict::No, std::nullopt},
       {"xn-- later in a Unicode label is fine", "\xC3\xA9xn--a.com", BeStrict::No, "xn--xn--a-9ra.com"},
+      {"a label of 1000 code points is Punycode-encoded", Repeat("\xC3\xA9", 1000) + ".com", BeStrict::No,
+       "xn--9c" + std::string(1000, 'a') + ".com"},
+      {"ICU's bound: a longer label that needs Punycode fails", Repeat("\xC3\xA9", 1001), BeStrict::No, std::nullopt},
+      {"no bound for ASCII labels", std::string(5000, 'a'), BeStrict::No, std::string(5000, 'a')},
       {"hyphens in places 3 and 4 are fine", "a--b\xC3\xA9.com", BeStrict::No, "xn--a--b-epa.com"},
   };
   for (const Case& row : cases) {
