@@ -39,8 +39,7 @@ REPORT_SCRIPT = """<script>
     for (var key in (extra || {})) query += '&' + key + '=' + encodeURIComponent(extra[key]);
     return fetch('/report?' + query, {cache: 'no-store'});
   };
-  report('marker', {value: marker});
-  document.addEventListener('mousedown', function (e) { report('mousedown', {button: e.button}); }, true);
+  window.markerReported = report('marker', {value: marker});
   setInterval(function () {
     report('alive').then(function (r) { return r.text(); })
                    .then(function (next) { if (next) location.href = next; });

@@ -14,7 +14,7 @@ class MainWindowTest(ShellTestCase):
         self.serve("/reload", page("reload", head="""<script>
             if (!sessionStorage.getItem('reloaded')) {
               sessionStorage.setItem('reloaded', '1');
-              location.reload();
+              markerReported.then(function () { location.reload(); });
             }</script>"""))
         self.serve("/redirect", lambda _: (302, {"Location": "/after-redirect"}, b""))
         self.serve("/after-redirect", page("after-redirect"))
