@@ -28,6 +28,15 @@ bool HasUsableRenderNode() {
   return found;
 }
 
+std::vector<std::string> variables_set;
+
+// Sets `name` unless the user already did; remembers what it set.
+void SetUnlessPresent(const char* name, const char* value) {
+  if (std::getenv(name)) return;
+  setenv(name, value, 1);
+  variables_set.emplace_back(name);
+}
+
 bool SoftwareRenderingForced() {
   const char* value = std::getenv("LIBGL_ALWAYS_SOFTWARE");
   return value && *value && std::strcmp(value, "0") != 0;
@@ -39,8 +48,10 @@ bool MachineOffersGpu() { return HasUsableRenderNode() && !SoftwareRenderingForc
 
 void ChooseCompositingPath() {
   if (MachineOffersGpu()) return;
-  setenv("GDK_GL", "disable", 0);
-  setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
+  SetUnlessPresent("GDK_GL", "disable");
+  SetUnlessPresent("WEBKIT_DISABLE_COMPOSITING_MODE", "1");
 }
+
+const std::vector<std::string>& CompositingVariablesSet() { return variables_set; }
 
 }  // namespace vexmor::platform

@@ -1,6 +1,9 @@
 // How the web view composites, by what the machine offers.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace vexmor::platform {
 
 // Whether the machine offers a GPU this user may render on. With one, the
@@ -16,5 +19,9 @@ bool MachineOffersGpu();
 // milliseconds on the way to the first request, for a GL path that hardware
 // acceleration switched off never uses. A value the user set is kept.
 void ChooseCompositingPath();
+
+// The variables ChooseCompositingPath set in this process. They describe this
+// process's rendering only, so programs it starts must not inherit them.
+const std::vector<std::string>& CompositingVariablesSet();
 
 }  // namespace vexmor::platform

@@ -2,6 +2,8 @@
 
 #include <gio/gio.h>
 
+#include "platform/hardware_acceleration.h"
+
 namespace vexmor::platform {
 namespace {
 
@@ -12,8 +14,15 @@ void IgnoreLaunchResult(GObject*, GAsyncResult* result, gpointer) {
 }  // namespace
 
 void OpenerFacility::Open(const std::string& uri) {
-  g_app_info_launch_default_for_uri_async(uri.c_str(), nullptr, nullptr, IgnoreLaunchResult,
+  // The handler (the user's browser, mail program) starts with the user's
+  // environment, not with the shell's own rendering choices.
+  GAppLaunchContext* launch = g_app_launch_context_new();
+  for (const std::string& name : CompositingVariablesSet()) {
+    g_app_launch_context_unsetenv(launch, name.c_str());
+  }
+  g_app_info_launch_default_for_uri_async(uri.c_str(), launch, nullptr, IgnoreLaunchResult,
                                           nullptr);
+  g_object_unref(launch);
 }
 
 }  // namespace vexmor::platform

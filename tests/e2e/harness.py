@@ -209,6 +209,7 @@ class Desktop:
         self.home = os.path.join(self.root, "home")
         self.downloads = os.path.join(self.home, "Downloads")
         self.opened_log = os.path.join(self.root, "opened.txt")
+        self.handler_env_log = os.path.join(self.root, "handler-env.txt")
         self.processes = []
         self.xdg = {
             "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
@@ -239,7 +240,8 @@ class Desktop:
     def _install_recording_handler(self):
         script = os.path.join(self.root, "record-url")
         with open(script, "w") as f:
-            f.write('#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s"\n' % self.opened_log)
+            f.write('#!/bin/sh\nenv > "%s"\nprintf "%%s\\n" "$1" >> "%s"\n'
+                    % (self.handler_env_log, self.opened_log))
         os.chmod(script, 0o755)
         schemes = ["https", "http", "mailto", "tg"]
         applications = os.path.join(self.xdg["XDG_DATA_HOME"], "applications")
@@ -384,6 +386,11 @@ class Desktop:
                 return [line.rstrip("\n") for line in f]
         except FileNotFoundError:
             return []
+
+    def handler_environment(self):
+        """The environment the recording handler was last started with."""
+        with open(self.handler_env_log) as f:
+            return dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
 
     def wait_opened(self, url, timeout=DEFAULT_TIMEOUT):
         deadline = time.monotonic() + timeout

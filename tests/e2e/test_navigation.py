@@ -42,6 +42,10 @@ class NavigationTest(ShellTestCase):
                                 "handler got %r" % self.desktop.opened())
                 self.assert_page_stays(name, since)
                 self.assertEqual(len(self.desktop.all_client_windows()), 1)
+                # The shell's own rendering switches stay in the shell.
+                handler_env = self.desktop.handler_environment()
+                self.assertNotIn("GDK_GL", handler_env)
+                self.assertNotIn("WEBKIT_DISABLE_COMPOSITING_MODE", handler_env)
                 self.assertEqual(self.service.requested("/console/" + expected.rsplit("/", 1)[-1])
                                  if expected.startswith(origin) else [], [])
 
