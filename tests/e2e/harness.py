@@ -48,6 +48,16 @@ REPORT_SCRIPT = """<script>
 </script>"""
 
 
+def product_version():
+    """The version as the build defines it, read from the generated header."""
+    path = os.path.join(os.environ["VEXMOR_BUILD_DIR"], "generated", "core", "product.h")
+    with open(path, encoding="utf-8") as header:
+        for line in header:
+            if "ProductVersion" in line:
+                return line.split('"')[1]
+    raise AssertionError("no ProductVersion in product.h")
+
+
 def page(name, body="", head=""):
     """A test page: the report script first in <head>, then the page's own."""
     return ("<!doctype html><html><head>" + REPORT_SCRIPT % {"page": json.dumps(name)} +

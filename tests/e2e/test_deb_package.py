@@ -15,18 +15,10 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import private_network  # noqa: E402
-from harness import Desktop, FakeService, ShellProcess  # noqa: E402
+from harness import Desktop, FakeService, ShellProcess, product_version  # noqa: E402
 
 BUILD_DIR = os.environ["VEXMOR_BUILD_DIR"]
 IDENTIFIER = "com.vexmor.desktop"
-
-
-def product_version():
-    with open(os.path.join(BUILD_DIR, "generated", "core", "product.h"), encoding="utf-8") as header:
-        for line in header:
-            if "ProductVersion" in line:
-                return line.split('"')[1]
-    raise AssertionError("no ProductVersion in product.h")
 
 
 def control_field(deb, field):

@@ -11,18 +11,11 @@ import tempfile
 import unittest
 import xml.etree.ElementTree as ElementTree
 
+from harness import product_version
+
 BUILD_DIR = os.environ["VEXMOR_BUILD_DIR"]
 IDENTIFIER = "com.vexmor.desktop"
 ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
-
-
-def product_version():
-    """The version as the build defines it, read from the generated header."""
-    with open(os.path.join(BUILD_DIR, "generated", "core", "product.h"), encoding="utf-8") as header:
-        for line in header:
-            if "ProductVersion" in line:
-                return line.split('"')[1]
-    raise AssertionError("no ProductVersion in product.h")
 
 
 class DesktopIntegration(unittest.TestCase):
