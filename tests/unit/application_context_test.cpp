@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/product.h"
+
 namespace vexmor {
 namespace {
 
@@ -16,6 +18,11 @@ TEST(ApplicationContext, CarriesTheShellsIdentity) {
   EXPECT_EQ(context.package.package_name, "vexmor");
   EXPECT_EQ(context.package.authors, "");
   EXPECT_FALSE(context.default_window_icon);
+}
+
+TEST(DesktopMarkerScript, IsTheExactTextWithTheProductVersion) {
+  EXPECT_EQ(DesktopMarkerScript, "window.__VEXMOR_DESKTOP__ = '1.0.0';");
+  EXPECT_EQ(DesktopMarkerScript.size(), 36u);
 }
 
 TEST(SemanticVersion, ParsesOnlyPlainVersions) {
