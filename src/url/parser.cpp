@@ -66,12 +66,17 @@ bool EqualsAsciiCaseInsensitive(std::string_view a, std::string_view b) {
 }
 
 // https://url.spec.whatwg.org/#single-dot-path-segment
-bool IsSingleDotSegment(std::string_view s) { return s == "." || EqualsAsciiCaseInsensitive(s, "%2e"); }
+// The length is checked first: most segments have none of the lengths.
+bool IsSingleDotSegment(std::string_view s) {
+  if (s.size() == 1) return s[0] == '.';
+  return s.size() == 3 && EqualsAsciiCaseInsensitive(s, "%2e");
+}
 
 // https://url.spec.whatwg.org/#double-dot-path-segment
 bool IsDoubleDotSegment(std::string_view s) {
-  return s == ".." || EqualsAsciiCaseInsensitive(s, ".%2e") || EqualsAsciiCaseInsensitive(s, "%2e.") ||
-         EqualsAsciiCaseInsensitive(s, "%2e%2e");
+  if (s.size() == 2) return s == "..";
+  if (s.size() == 4) return EqualsAsciiCaseInsensitive(s, ".%2e") || EqualsAsciiCaseInsensitive(s, "%2e.");
+  return s.size() == 6 && EqualsAsciiCaseInsensitive(s, "%2e%2e");
 }
 
 // Trims leading and trailing C0 control or space and removes every ASCII tab
@@ -649,7 +654,7 @@ std::optional<Url> Parser::Parse(std::string_view raw_input, const Url* base) {
             // 1. If url's scheme is "file", url's path is empty, and buffer
             //    is a Windows drive letter, then replace the second code
             //    point in buffer with U+003A (:).
-            if (url.scheme_ == "file" && url.path_.empty() && IsWindowsDriveLetter(buffer)) buffer[1] = ':';
+            if (url.path_.empty() && url.scheme_ == "file" && IsWindowsDriveLetter(buffer)) buffer[1] = ':';
             // 2. Append buffer to url's path.
             if (url.path_.empty()) url.path_.reserve(4);  // one allocation for most paths
             url.path_.push_back(std::move(buffer));
