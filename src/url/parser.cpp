@@ -1,5 +1,6 @@
 #include "url/parser.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -36,7 +37,11 @@ enum class State {
 
 // The code points after which the authority, a host or a path segment end:
 // /, ?, # and, when the URL is special, \.
-bool IsDelimiter(char c, bool special) { return c == '/' || c == '?' || c == '#' || (special && c == '\\'); }
+// Every byte above \ (letters among them) is rejected with one comparison.
+bool IsDelimiter(char c, bool special) {
+  if (static_cast<unsigned char>(c) > '\\') return false;
+  return c == '/' || c == '?' || c == '#' || (special && c == '\\');
+}
 
 // https://url.spec.whatwg.org/#windows-drive-letter
 bool IsWindowsDriveLetter(std::string_view s) {
@@ -78,6 +83,9 @@ bool IsDoubleDotSegment(std::string_view s) {
   if (s.size() == 4) return EqualsAsciiCaseInsensitive(s, ".%2e") || EqualsAsciiCaseInsensitive(s, "%2e.");
   return s.size() == 6 && EqualsAsciiCaseInsensitive(s, "%2e%2e");
 }
+
+// ASCII alphanumeric, U+002B (+), U+002D (-) or U+002E (.).
+bool IsSchemeCodePoint(char c) { return IsAsciiAlphanumeric(c) || c == '+' || c == '-' || c == '.'; }
 
 // Trims leading and trailing C0 control or space and removes every ASCII tab
 // or newline, copying only when there is something to remove.
@@ -176,8 +184,14 @@ std::optional<Url> Parser::Parse(std::string_view raw_input, const Url* base) {
       case State::Scheme:
         // 1. If c is an ASCII alphanumeric, U+002B (+), U+002D (-), or
         //    U+002E (.), append c, lowercased, to buffer.
-        if (c != -1 && (IsAsciiAlphanumeric(ch) || ch == '+' || ch == '-' || ch == '.')) {
-          buffer.push_back(AsciiLower(ch));
+        if (c != -1 && IsSchemeCodePoint(ch)) {
+          // NOTE: the run of such code points is appended in one go.
+          size_t end = pointer + 1;
+          while (end < input.size() && IsSchemeCodePoint(input[end])) ++end;
+          const size_t start = buffer.size();
+          buffer.append(input.substr(pointer, end - pointer));
+          std::transform(buffer.begin() + start, buffer.end(), buffer.begin() + start, AsciiLower);
+          pointer = end - 1;
         } else if (c == ':') {
           // 2. Otherwise, if c is U+003A (:):
           // 2. Set url's scheme to buffer. 4. Set buffer to the empty string.
