@@ -424,6 +424,8 @@ std::optional<Url> Parser::Parse(std::string_view raw_input, const Url* base) {
         size_t end = pointer;
         for (; end < input.size(); ++end) {
           const char h = input[end];
+          // Letters and every other byte above ] go into the host as they are.
+          if (static_cast<unsigned char>(h) > ']') continue;
           if ((h == ':' && !inside_brackets) || IsDelimiter(h, special)) break;
           if (h == '[') inside_brackets = true;
           if (h == ']') inside_brackets = false;

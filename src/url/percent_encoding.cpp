@@ -74,11 +74,10 @@ void PercentEncodeAppend(std::string& out, std::string_view input, EncodeSet set
   size_t run = 0;
   for (size_t i = 0; i < input.size(); ++i) {
     const auto byte = static_cast<unsigned char>(input[i]);
-    const bool as_plus = plus && byte == 0x20;
-    if (!as_plus && (kTable[byte] & mask) == 0) continue;
+    if ((kTable[byte] & mask) == 0 && (byte != 0x20 || !plus)) continue;
     out.append(input.data() + run, i - run);
     run = i + 1;
-    if (as_plus) {
+    if (plus && byte == 0x20) {
       // 1. If spaceAsPlus is true and byte is 0x20 (SP), append U+002B (+).
       out.push_back('+');
     } else {
