@@ -1,5 +1,6 @@
 #include "url/ip_address.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "url/code_points.h"
@@ -85,14 +86,12 @@ bool EndsInANumber(std::string_view input) {
   size_t dot = input.rfind('.');
   std::string_view last = dot == std::string_view::npos ? input : input.substr(dot + 1);
   // 4. If last is non-empty and contains only ASCII digits, then return true.
-  if (!last.empty()) {
-    bool digits = true;
-    for (char c : last) digits = digits && IsAsciiDigit(c);
-    if (digits) return true;
-  }
+  if (!last.empty() && std::all_of(last.begin(), last.end(), IsAsciiDigit)) return true;
   // 5. If parsing last as an IPv4 number does not return failure, then
-  //    return true. (Only a "0x"/"0X" prefix can get here.)
+  //    return true. (Only a "0x"/"0X" prefix can get here, so anything else,
+  //    most domains' last label among them, is settled without parsing.)
   // 6. Return false.
+  if (last.size() < 2 || last[0] != '0' || (last[1] != 'x' && last[1] != 'X')) return false;
   return ParseIpv4Number(last).has_value();
 }
 
