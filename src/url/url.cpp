@@ -35,7 +35,10 @@ std::string Url::PathText() const {
   // 1. If url has an opaque path, then return url's path.
   if (opaque_path_) return path_.empty() ? std::string() : path_[0];
   // 2-3. Otherwise, "/" followed by each segment.
+  size_t size = path_.size();
+  for (const std::string& segment : path_) size += segment.size();
   std::string output;
+  output.reserve(size);
   for (const std::string& segment : path_) {
     output.push_back('/');
     output.append(segment);
