@@ -70,15 +70,20 @@ bool EqualsAsciiCaseInsensitive(std::string_view a, std::string_view b) {
   return true;
 }
 
+// Every dot segment starts with "." or "%" and has one of a few lengths, so
+// most segments are settled without comparing them.
+bool StartsLikeDotSegment(std::string_view s) { return !s.empty() && (s[0] == '.' || s[0] == '%'); }
+
 // https://url.spec.whatwg.org/#single-dot-path-segment
-// The length is checked first: most segments have none of the lengths.
 bool IsSingleDotSegment(std::string_view s) {
+  if (!StartsLikeDotSegment(s)) return false;
   if (s.size() == 1) return s[0] == '.';
   return s.size() == 3 && EqualsAsciiCaseInsensitive(s, "%2e");
 }
 
 // https://url.spec.whatwg.org/#double-dot-path-segment
 bool IsDoubleDotSegment(std::string_view s) {
+  if (!StartsLikeDotSegment(s)) return false;
   if (s.size() == 2) return s == "..";
   if (s.size() == 4) return EqualsAsciiCaseInsensitive(s, ".%2e") || EqualsAsciiCaseInsensitive(s, "%2e.");
   return s.size() == 6 && EqualsAsciiCaseInsensitive(s, "%2e%2e");
