@@ -50,6 +50,9 @@ void ChooseCompositingPath() {
   if (MachineOffersGpu()) return;
   SetUnlessPresent("GDK_GL", "disable");
   SetUnlessPresent("WEBKIT_DISABLE_COMPOSITING_MODE", "1");
+  // Without compositing nothing reaches the UI process as DMA-BUF; its renderer
+  // would still set itself up at the first load and keep ~4 MB in the UI process.
+  SetUnlessPresent("WEBKIT_DISABLE_DMABUF_RENDERER", "1");
 }
 
 const std::vector<std::string>& CompositingVariablesSet() { return variables_set; }

@@ -17,7 +17,8 @@ bool MachineOffersGpu();
 // told not to probe GLX for its visuals and WebKit not to probe EGL in the UI
 // and web processes: through the software rasteriser each probe costs tens of
 // milliseconds on the way to the first request, for a GL path that hardware
-// acceleration switched off never uses. A value the user set is kept.
+// acceleration switched off never uses. Nor does it set up the DMA-BUF
+// renderer that only composited frames use. A value the user set is kept.
 void ChooseCompositingPath();
 
 // The variables ChooseCompositingPath set in this process. They describe this
