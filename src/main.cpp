@@ -8,10 +8,10 @@
 #include "core/fatal.h"
 #include "platform/application.h"
 #include "platform/context_thread.h"
-#include "platform/main_window.h"
 #include "platform/opener.h"
 #include "platform/second_instance.h"
 #include "platform/single_instance.h"
+#include "platform/web_view_module.h"
 #include "platform/window_state.h"
 
 int main(int argc, char** argv) {

@@ -6,6 +6,7 @@
 #include "core/brotli_decode.h"
 #include "core/fatal.h"
 #include "url/percent_encoding.h"
+#include "url/utf8.h"
 
 namespace vexmor {
 namespace {

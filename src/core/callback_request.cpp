@@ -5,6 +5,7 @@
 
 #include "url/form_urlencoded.h"
 #include "url/percent_encoding.h"
+#include "url/utf8.h"
 #include "url/url.h"
 
 namespace vexmor {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/main_window.h"
 
 namespace vexmor::platform {
 namespace {
@@ -31,10 +30,15 @@ std::optional<SetupError> OpenMainWindow(Application& app) {
   std::string failure = "cannot load the web view";
   void* module = nullptr;
   for (const std::string& path : ModuleCandidates()) {
-    if (access(path.c_str(), F_OK) != 0) continue;
+    failure += "; " + path + ": ";
+    if (access(path.c_str(), F_OK) != 0) {
+      failure += "no such file";
+      continue;
+    }
     module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module) break;
-    if (const char* error = dlerror()) failure += std::string(": ") + error;
+    const char* error = dlerror();
+    failure += error ? error : "cannot be loaded";
   }
   if (!module) return SetupError{failure};
   auto entry = reinterpret_cast<OpenMainWindowEntry>(dlsym(module, OpenMainWindowEntryName));

@@ -1,4 +1,5 @@
-// The web view lives in a module of its own, loaded by the running instance
+// The start-up hook and the web view module it loads. The web view lives in a
+// module of its own (src/platform/webview/), loaded by the running instance
 // when it opens its window: a later start, which only hands over, never loads
 // WebKit, whose loading is most of the cost of starting the process.
 #pragma once
@@ -9,11 +10,13 @@
 
 namespace vexmor::platform {
 
-// The module's entry: opens the main window (the body of OpenMainWindow).
+// The start-up hook: loads the module and lets it resolve the service origin
+// and open the one window, labelled "main", on the service's start page. A
+// module that cannot be loaded is its error, naming the paths it tried.
+std::optional<SetupError> OpenMainWindow(Application& app);
+
+// The module's entry (platform/webview/main_window.h).
 using OpenMainWindowEntry = void (*)(Application* app, std::optional<SetupError>* result);
 inline constexpr char OpenMainWindowEntryName[] = "vexmor_open_main_window";
 
 }  // namespace vexmor::platform
-
-extern "C" void vexmor_open_main_window(vexmor::platform::Application* app,
-                                        std::optional<vexmor::platform::SetupError>* result);

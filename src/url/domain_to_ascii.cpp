@@ -2,11 +2,12 @@
 #include <unicode/uidna.h>
 #include <unicode/utf8.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
-#include "core/fatal.h"
-#include "url/code_points.h"
-#include "url/host.h"
+#include "code_points.h"
+#include "host.h"
 
 namespace vexmor::url {
 namespace {
@@ -20,7 +21,12 @@ const UIDNA* Processor(BeStrict be_strict) {
   auto open = [](uint32_t options) {
     UErrorCode status = U_ZERO_ERROR;
     UIDNA* idna = uidna_openUTS46(options, &status);
-    if (U_FAILURE(status)) Fatal(std::string("url: cannot open the UTS #46 processor: ") + u_errorName(status));
+    // Without ICU's data no host can be parsed; the URL layer stands below the
+    // shell's fatal path, so it reports and aborts by itself.
+    if (U_FAILURE(status)) {
+      std::fprintf(stderr, "url: cannot open the UTS #46 processor: %s\n", u_errorName(status));
+      std::abort();
+    }
     return idna;
   };
   constexpr uint32_t kOptions = UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ | UIDNA_NONTRANSITIONAL_TO_ASCII |

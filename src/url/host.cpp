@@ -1,8 +1,9 @@
-#include "url/host.h"
+#include "host.h"
 
-#include "url/code_points.h"
-#include "url/ip_address.h"
-#include "url/percent_encoding.h"
+#include "code_points.h"
+#include "ip_address.h"
+#include "percent_encoding.h"
+#include "utf8.h"
 
 namespace vexmor::url {
 namespace {

@@ -1,9 +1,9 @@
-#include "url/ip_address.h"
+#include "ip_address.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "url/code_points.h"
+#include "code_points.h"
 
 namespace vexmor::url {
 namespace {

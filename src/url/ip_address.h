@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "url/host.h"
+#include "host.h"
 
 namespace vexmor::url {
 

@@ -1,12 +1,12 @@
-#include "url/parser.h"
+#include "parser.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "url/code_points.h"
-#include "url/percent_encoding.h"
-#include "url/utf8.h"
+#include "code_points.h"
+#include "percent_encoding.h"
+#include "utf8.h"
 
 namespace vexmor::url {
 namespace {

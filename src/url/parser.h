@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "url/url.h"
+#include "url.h"
 
 namespace vexmor::url {
 

@@ -1,9 +1,9 @@
-#include "url/percent_encoding.h"
+#include "percent_encoding.h"
 
 #include <array>
 #include <cstdint>
 
-#include "url/code_points.h"
+#include "code_points.h"
 
 namespace vexmor::url {
 namespace {

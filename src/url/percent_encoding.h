@@ -34,8 +34,4 @@ std::string PercentEncode(std::string_view input, EncodeSet set,
 // https://url.spec.whatwg.org/#percent-decode: bytes in, bytes out.
 std::string PercentDecode(std::string_view input);
 
-// Decodes UTF-8, replacing every invalid sequence with U+FFFD as the Encoding
-// Standard's "UTF-8 decode without BOM" does, and encodes the result back.
-std::string Utf8Sanitize(std::string_view bytes);
-
 }  // namespace vexmor::url

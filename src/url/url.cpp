@@ -1,7 +1,7 @@
-#include "url/url.h"
+#include "url.h"
 
-#include "url/form_urlencoded.h"
-#include "url/parser.h"
+#include "form_urlencoded.h"
+#include "parser.h"
 
 namespace vexmor::url {
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "url/host.h"
+#include "host.h"
 
 namespace vexmor::url {
 

@@ -1,6 +1,6 @@
-#include "url/utf8.h"
+#include "utf8.h"
 
-#include "url/percent_encoding.h"
+#include "percent_encoding.h"
 
 namespace vexmor::url {
 namespace {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "url/percent_encoding.h"
+#include "url/utf8.h"
 
 namespace vexmor::url {
 namespace {

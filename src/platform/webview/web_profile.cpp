@@ -1,9 +1,9 @@
-#include "platform/web_profile.h"
+#include "platform/webview/web_profile.h"
 
 #include <string>
 
 #include "core/product.h"
-#include "platform/asset_scheme.h"
+#include "platform/webview/asset_scheme.h"
 
 namespace vexmor::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/asset_scheme.h"
+#include "platform/webview/asset_scheme.h"
 
 #include <string>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "platform/web_view_module.h"
+#include "platform/webview/main_window.h"
 
 #include <cstdlib>
 #include <string>
@@ -6,13 +6,14 @@
 #include "core/product.h"
 #include "core/service_origin.h"
 #include "core/settings.h"
-#include "platform/command_bridge.h"
-#include "platform/download_callback.h"
+#include "platform/webview/command_bridge.h"
+#include "platform/webview/download_callback.h"
 #include "platform/hardware_acceleration.h"
-#include "platform/navigation_callback.h"
-#include "platform/new_window_callback.h"
+#include "platform/webview/navigation_callback.h"
+#include "platform/webview/new_window_callback.h"
 #include "platform/opener.h"
-#include "platform/web_profile.h"
+#include "platform/webview/web_profile.h"
+#include "platform/webview/window_content.h"
 
 namespace vexmor::platform {
 namespace {
@@ -59,7 +60,7 @@ GtkWindow* MakeWindow(WebKitWebView* web_view) {
   minimum.min_height = MinimumHeight;
   gtk_window_set_geometry_hints(window, nullptr, &minimum, GDK_HINT_MIN_SIZE);
   gtk_window_set_position(window, GTK_WIN_POS_CENTER);
-  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(web_view));
+  gtk_container_add(GTK_CONTAINER(window), MakeWindowContent(web_view));
   return window;
 }
 

@@ -1,8 +1,8 @@
-#include "platform/navigation_callback.h"
+#include "platform/webview/navigation_callback.h"
 
 #include "core/navigation_policy.h"
 #include "core/sign_in_start.h"
-#include "platform/new_window_callback.h"
+#include "platform/webview/new_window_callback.h"
 
 namespace vexmor::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/command_bridge.h"
+#include "platform/webview/command_bridge.h"
 
 #include <jsc/jsc.h>
 

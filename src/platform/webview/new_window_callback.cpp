@@ -1,4 +1,4 @@
-#include "platform/new_window_callback.h"
+#include "platform/webview/new_window_callback.h"
 
 #include "url/url.h"
 

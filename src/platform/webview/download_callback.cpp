@@ -1,4 +1,4 @@
-#include "platform/download_callback.h"
+#include "platform/webview/download_callback.h"
 
 #include <optional>
 #include <string>
