@@ -86,7 +86,7 @@ CallbackOutcome ParseCallbackRequest(std::string_view received) {
   if (!parsed) return Rejection{};
 
   // Rule 3.
-  if (parsed->PathText() != kCallbackPath) return Rejection{};
+  if (parsed->SerializedPath() != kCallbackPath) return Rejection{};
 
   std::optional<std::string> grant = FirstGrantValue(*parsed);
   if (!grant || !IsValidGrant(*grant)) return Rejection{};

@@ -11,7 +11,7 @@ namespace {
 bool IsAcceptedOrigin(const url::Url& candidate) {
   if (candidate.scheme() == "https") return true;
   // A server on this machine is accepted with any scheme and port.
-  const std::optional<std::string> host = candidate.HostText();
+  const std::optional<std::string> host = candidate.SerializedHost();
   return host && (*host == "127.0.0.1" || *host == "localhost");
 }
 

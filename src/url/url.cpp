@@ -23,14 +23,20 @@ std::optional<Url> Url::Parse(std::string_view input, const Url* base) { return 
 
 bool Url::IsSpecial() const { return IsSpecialScheme(scheme_); }
 
-std::optional<std::string> Url::HostText() const {
+std::optional<std::string> Url::SerializedHost() const {
   if (!host_) return std::nullopt;
   return SerializeHost(*host_);
 }
 
+std::optional<std::string_view> Url::DomainName() const {
+  if (!host_) return std::nullopt;
+  if (const auto* domain = std::get_if<Domain>(&*host_)) return domain->ascii;
+  return std::nullopt;
+}
+
 std::optional<uint16_t> Url::EffectivePort() const { return port_ ? port_ : DefaultPort(scheme_); }
 
-std::string Url::PathText() const {
+std::string Url::SerializedPath() const {
   // https://url.spec.whatwg.org/#url-path-serializer
   // 1. If url has an opaque path, then return url's path.
   if (opaque_path_) return path_.empty() ? std::string() : path_[0];
@@ -113,7 +119,7 @@ Origin Url::GetOrigin() const {
   // "https" URL; otherwise a new opaque origin. (Blob URL entries do not
   // exist in the shell.)
   if (scheme_ == "blob") {
-    std::optional<Url> path_url = Parse(PathText());
+    std::optional<Url> path_url = Parse(SerializedPath());
     if (path_url && (path_url->scheme_ == "http" || path_url->scheme_ == "https")) return path_url->GetOrigin();
     return Origin{};
   }
@@ -166,40 +172,37 @@ void Url::AppendQueryPairs(const std::vector<std::pair<std::string, std::string>
   }
 }
 
-std::string Url::protocol() const { return scheme_ + ":"; }
+std::string UrlApi::protocol() const { return url_.scheme() + ":"; }
 
 // https://url.spec.whatwg.org/#dom-url-host
-std::string Url::host_api() const {
+std::string UrlApi::host() const {
   // 2. If url's host is null, then return the empty string.
-  if (!host_) return {};
+  if (!url_.host()) return {};
   // 3. If url's port is null, return url's host, serialized.
   // 4. Return url's host, serialized, followed by U+003A (:) and url's port, serialized.
-  std::string result = SerializeHost(*host_);
-  if (port_) result += ":" + std::to_string(*port_);
+  std::string result = SerializeHost(*url_.host());
+  if (url_.port()) result += ":" + std::to_string(*url_.port());
   return result;
 }
 
 // https://url.spec.whatwg.org/#dom-url-hostname
-std::string Url::hostname() const { return host_ ? SerializeHost(*host_) : std::string(); }
+std::string UrlApi::hostname() const { return url_.host() ? SerializeHost(*url_.host()) : std::string(); }
 
 // https://url.spec.whatwg.org/#dom-url-port
-std::string Url::port_api() const { return port_ ? std::to_string(*port_) : std::string(); }
-
-// https://url.spec.whatwg.org/#dom-url-pathname
-std::string Url::pathname() const { return PathText(); }
+std::string UrlApi::port() const { return url_.port() ? std::to_string(*url_.port()) : std::string(); }
 
 // https://url.spec.whatwg.org/#dom-url-search
-std::string Url::search() const {
+std::string UrlApi::search() const {
   // 1. If this's URL's query is either null or the empty string, return the
   //    empty string. 2. Return U+003F (?), followed by this's URL's query.
-  if (!query_ || query_->empty()) return {};
-  return "?" + *query_;
+  if (!url_.query() || url_.query()->empty()) return {};
+  return "?" + *url_.query();
 }
 
 // https://url.spec.whatwg.org/#dom-url-hash
-std::string Url::hash() const {
-  if (!fragment_ || fragment_->empty()) return {};
-  return "#" + *fragment_;
+std::string UrlApi::hash() const {
+  if (!url_.fragment() || url_.fragment()->empty()) return {};
+  return "#" + *url_.fragment();
 }
 
 }  // namespace vexmor::url

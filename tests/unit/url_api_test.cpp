@@ -22,11 +22,11 @@ TEST(UrlApi, Components) {
   EXPECT_EQ(url->scheme(), "https");
   EXPECT_EQ(url->username(), "User");
   EXPECT_EQ(url->password(), "Pa%20ss");
-  EXPECT_EQ(url->HostText(), "vexmor.com");
+  EXPECT_EQ(url->SerializedHost(), "vexmor.com");
   EXPECT_EQ(url->host(), Host(Domain{"vexmor.com"}));
   EXPECT_EQ(url->port(), 8443);
   EXPECT_EQ(url->EffectivePort(), 8443);
-  EXPECT_EQ(url->PathText(), "/b/%7e");
+  EXPECT_EQ(url->SerializedPath(), "/b/%7e");
   EXPECT_EQ(url->query(), "q=1");
   EXPECT_EQ(url->fragment(), "frag");
   EXPECT_TRUE(url->IsSpecial());
@@ -57,7 +57,7 @@ TEST(UrlApi, EmptyAndNullComponents) {
   for (const Case& row : cases) {
     std::optional<Url> url = ParseCopy(row.input);
     ASSERT_TRUE(url) << row.why;
-    EXPECT_EQ(url->HostText(), row.host_text) << row.why;
+    EXPECT_EQ(url->SerializedHost(), row.host_text) << row.why;
     EXPECT_EQ(url->EffectivePort(), row.effective_port) << row.why;
     EXPECT_EQ(url->query(), row.query) << row.why;
     EXPECT_EQ(url->fragment(), row.fragment) << row.why;
@@ -119,12 +119,12 @@ TEST(UrlApi, Resolve) {
   for (const Case& row : cases) {
     std::vector<char> copy(row.reference.begin(), row.reference.end());
     std::optional<Url> url = base->Resolve(std::string_view(copy.data(), copy.size()));
-    EXPECT_EQ(url ? std::optional<std::string>(url->href()) : std::nullopt, row.href) << row.why;
+    EXPECT_EQ(url ? std::optional<std::string>(url->Api().href()) : std::nullopt, row.href) << row.why;
   }
   std::optional<Url> opaque = ParseCopy("mailto:a@b?x");
   ASSERT_TRUE(opaque);
   EXPECT_FALSE(opaque->Resolve("c")) << "an opaque path is no base for a path";
-  EXPECT_EQ(opaque->Resolve("#f")->href(), "mailto:a@b?x#f") << "but it is for a fragment";
+  EXPECT_EQ(opaque->Resolve("#f")->Api().href(), "mailto:a@b?x#f") << "but it is for a fragment";
 }
 
 TEST(UrlApi, IllFormedUtf8ReadsAsReplacementCharacter) {
@@ -142,7 +142,7 @@ TEST(UrlApi, IllFormedUtf8ReadsAsReplacementCharacter) {
   };
   for (const Case& row : cases) {
     std::optional<Url> url = ParseCopy(row.input);
-    EXPECT_EQ(url ? std::optional<std::string>(url->href()) : std::nullopt, row.href) << row.why;
+    EXPECT_EQ(url ? std::optional<std::string>(url->Api().href()) : std::nullopt, row.href) << row.why;
   }
 }
 
@@ -150,9 +150,9 @@ TEST(UrlApi, SetQuery) {
   std::optional<Url> url = ParseCopy("https://vexmor.com/x?old#f");
   ASSERT_TRUE(url);
   url->SetQuery("a=1");
-  EXPECT_EQ(url->href(), "https://vexmor.com/x?a=1#f");
+  EXPECT_EQ(url->Api().href(), "https://vexmor.com/x?a=1#f");
   url->SetQuery(std::nullopt);
-  EXPECT_EQ(url->href(), "https://vexmor.com/x#f");
+  EXPECT_EQ(url->Api().href(), "https://vexmor.com/x#f");
 }
 
 }  // namespace

@@ -82,10 +82,10 @@ TEST(UrlFormUrlencoded, AppendQueryPairs) {
     std::optional<Url> url = Url::Parse(row.url);
     ASSERT_TRUE(url) << row.why;
     url->AppendQueryPairs(row.pairs);
-    EXPECT_EQ(url->href(), row.href) << row.why;
-    std::optional<Url> again = Url::Parse(url->href());
+    EXPECT_EQ(url->Api().href(), row.href) << row.why;
+    std::optional<Url> again = Url::Parse(url->Api().href());
     ASSERT_TRUE(again) << row.why;
-    EXPECT_EQ(again->href(), row.href) << row.why << ": the result parses to itself";
+    EXPECT_EQ(again->Api().href(), row.href) << row.why << ": the result parses to itself";
   }
 }
 
