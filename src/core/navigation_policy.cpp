@@ -22,9 +22,9 @@ bool SameSerializedHost(const std::optional<url::Host>& a, const std::optional<u
 }
 
 // rule 2
-bool IsInternal(const url::Url& requested, std::string_view scheme,
-                const std::optional<std::string_view>& domain, const url::Url& service_origin) {
-  if (scheme == "https" && domain && Contains(ServiceHosts, *domain)) return true;
+bool IsInternal(const url::Url& requested, const std::optional<std::string_view>& domain,
+                const url::Url& service_origin) {
+  if (requested.IsHttps() && domain && Contains(ServiceHosts, *domain)) return true;
   return SameSerializedHost(requested.host(), service_origin.host()) &&
          requested.EffectivePort() == service_origin.EffectivePort();
 }
@@ -41,14 +41,13 @@ bool IsGitHubSignInPage(const std::optional<std::string_view>& domain, const url
 
 NavigationDecision NavigationPolicy(const url::Url& requested, const url::Url& service_origin) {
   // rule 1
-  const std::string_view scheme = requested.scheme();
-  if (scheme == "mailto" || scheme == "tg") return NavigationDecision::OpenInBrowser;
-  if (scheme != "http" && scheme != "https") return NavigationDecision::Allow;
+  if (Contains(HandedOverSchemes, requested.scheme())) return NavigationDecision::OpenInBrowser;
+  if (!requested.IsHttpOrHttps()) return NavigationDecision::Allow;
 
   // The product's hosts are all domains.
   const std::optional<std::string_view> domain = requested.DomainName();
   // rules 2 and 3
-  if (IsInternal(requested, scheme, domain, service_origin)) {
+  if (IsInternal(requested, domain, service_origin)) {
     return Contains(SignInStartPaths, requested.SerializedPath()) ? NavigationDecision::SignIn
                                                             : NavigationDecision::Allow;
   }

@@ -1,27 +1,56 @@
 #include "url.h"
 
+#include <array>
+
 #include "form_urlencoded.h"
 #include "parser.h"
 
 namespace vexmor::url {
 
+namespace {
+
 // https://url.spec.whatwg.org/#special-scheme
-bool IsSpecialScheme(std::string_view scheme) {
-  return scheme == "http" || scheme == "https" || scheme == "ws" || scheme == "wss" || scheme == "ftp" ||
-         scheme == "file";
+// https://url.spec.whatwg.org/#concept-url-origin
+struct SpecialScheme {
+  std::string_view name;
+  std::optional<uint16_t> default_port;
+  bool tuple_origin;  // the origin is (scheme, host, port); "file" leaves it to the implementation
+};
+
+constexpr std::array<SpecialScheme, 6> kSpecialSchemes = {{
+    {"ftp", 21, true},
+    {"file", std::nullopt, false},
+    {"http", 80, true},
+    {"https", 443, true},
+    {"ws", 80, true},
+    {"wss", 443, true},
+}};
+
+const SpecialScheme* FindSpecialScheme(std::string_view scheme) {
+  for (const SpecialScheme& special : kSpecialSchemes) {
+    if (special.name == scheme) return &special;
+  }
+  return nullptr;
 }
 
-// https://url.spec.whatwg.org/#default-port
+}  // namespace
+
+bool IsSpecialScheme(std::string_view scheme) { return FindSpecialScheme(scheme) != nullptr; }
+
 std::optional<uint16_t> DefaultPort(std::string_view scheme) {
-  if (scheme == "http" || scheme == "ws") return 80;
-  if (scheme == "https" || scheme == "wss") return 443;
-  if (scheme == "ftp") return 21;
-  return std::nullopt;
+  const SpecialScheme* special = FindSpecialScheme(scheme);
+  return special ? special->default_port : std::nullopt;
 }
+
+bool IsHttpOrHttpsScheme(std::string_view scheme) { return scheme == "http" || scheme == "https"; }
 
 std::optional<Url> Url::Parse(std::string_view input, const Url* base) { return Parser::Parse(input, base); }
 
 bool Url::IsSpecial() const { return IsSpecialScheme(scheme_); }
+
+bool Url::IsHttpOrHttps() const { return IsHttpOrHttpsScheme(scheme_); }
+
+bool Url::IsHttps() const { return scheme_ == "https"; }
 
 std::optional<std::string> Url::SerializedHost() const {
   if (!host_) return std::nullopt;
@@ -120,11 +149,11 @@ Origin Url::GetOrigin() const {
   // exist in the shell.)
   if (scheme_ == "blob") {
     std::optional<Url> path_url = Parse(SerializedPath());
-    if (path_url && (path_url->scheme_ == "http" || path_url->scheme_ == "https")) return path_url->GetOrigin();
+    if (path_url && path_url->IsHttpOrHttps()) return path_url->GetOrigin();
     return Origin{};
   }
   // "ftp", "http", "https", "ws", "wss": the tuple origin (scheme, host, port).
-  if (scheme_ == "ftp" || scheme_ == "http" || scheme_ == "https" || scheme_ == "ws" || scheme_ == "wss") {
+  if (const SpecialScheme* special = FindSpecialScheme(scheme_); special && special->tuple_origin) {
     Origin origin;
     origin.opaque = false;
     origin.scheme = scheme_;

@@ -64,6 +64,8 @@ class Url {
   std::optional<uint16_t> EffectivePort() const;
   bool HasOpaquePath() const { return opaque_path_; }
   bool IsSpecial() const;
+  bool IsHttpOrHttps() const;
+  bool IsHttps() const;
   Origin GetOrigin() const;
 
   // Setters used by the shell itself.
@@ -116,6 +118,8 @@ inline UrlApi Url::Api() const { return UrlApi(*this); }
 
 // https://url.spec.whatwg.org/#default-port
 std::optional<uint16_t> DefaultPort(std::string_view scheme);
+// https://url.spec.whatwg.org/#special-scheme
 bool IsSpecialScheme(std::string_view scheme);
+bool IsHttpOrHttpsScheme(std::string_view scheme);
 
 }  // namespace vexmor::url
