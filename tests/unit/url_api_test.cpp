@@ -4,16 +4,15 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "exact_copy.h"
 #include "url/url.h"
 
 namespace vexmor::url {
 namespace {
 
 std::optional<Url> ParseCopy(const std::string& input, const Url* base = nullptr) {
-  std::vector<char> copy(input.begin(), input.end());
-  return Url::Parse(std::string_view(copy.data(), copy.size()), base);
+  return Url::Parse(testing::ExactCopy(input).view(), base);
 }
 
 TEST(UrlApi, Components) {
@@ -117,8 +116,7 @@ TEST(UrlApi, Resolve) {
       {"a bad host fails", "//exa mple/", std::nullopt},
   };
   for (const Case& row : cases) {
-    std::vector<char> copy(row.reference.begin(), row.reference.end());
-    std::optional<Url> url = base->Resolve(std::string_view(copy.data(), copy.size()));
+    std::optional<Url> url = base->Resolve(testing::ExactCopy(row.reference).view());
     EXPECT_EQ(url ? std::optional<std::string>(url->Api().href()) : std::nullopt, row.href) << row.why;
   }
   std::optional<Url> opaque = ParseCopy("mailto:a@b?x");

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "exact_copy.h"
 #include "url/host.h"
 #include "url/url.h"
 #include "usv_json.h"
@@ -36,11 +37,8 @@ std::optional<json> ReadJson(const fs::path& path) {
 
 const fs::path kConformanceDir = VEXMOR_CONFORMANCE_DIR;
 
-// Parses through exactly-sized heap copies, so the sanitizers see any read
-// past the end of the input.
 std::optional<Url> ParseCopy(const std::string& input, const Url* base) {
-  std::vector<char> copy(input.begin(), input.end());
-  return Url::Parse(std::string_view(copy.data(), copy.size()), base);
+  return Url::Parse(testing::ExactCopy(input).view(), base);
 }
 
 // Runs every case object of a file in the urltestdata format; returns the
@@ -146,8 +144,7 @@ TEST(UrlConformance, ToAscii) {
     }
 
     // Domain to ASCII itself, on the input as it is (no percent-decoding).
-    std::vector<char> copy(input.begin(), input.end());
-    std::optional<std::string> ascii = DomainToAscii(std::string_view(copy.data(), copy.size()), BeStrict::No);
+    std::optional<std::string> ascii = DomainToAscii(testing::ExactCopy(input).view(), BeStrict::No);
     if (output.is_null()) {
       EXPECT_FALSE(ascii) << where << ": domain to ASCII gave " << ascii.value_or("");
       ok = ok && !ascii;

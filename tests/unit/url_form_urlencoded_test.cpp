@@ -4,8 +4,8 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "exact_copy.h"
 #include "url/form_urlencoded.h"
 #include "url/url.h"
 
@@ -13,8 +13,7 @@ namespace vexmor::url {
 namespace {
 
 QueryPairs ParseCopy(const std::string& input) {
-  std::vector<char> copy(input.begin(), input.end());
-  return ParseFormUrlencoded(std::string_view(copy.data(), copy.size()));
+  return ParseFormUrlencoded(testing::ExactCopy(input).view());
 }
 
 TEST(UrlFormUrlencoded, Parse) {
