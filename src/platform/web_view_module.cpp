@@ -1,11 +1,11 @@
 #include "platform/web_view_module.h"
 
 #include <dlfcn.h>
+#include <glib.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
-
 
 namespace vexmor::platform {
 namespace {
@@ -30,15 +30,18 @@ std::optional<SetupError> OpenMainWindow(Application& app) {
   std::string failure = "cannot load the web view";
   void* module = nullptr;
   for (const std::string& path : ModuleCandidates()) {
-    failure += "; " + path + ": ";
+    std::string reason;
     if (access(path.c_str(), F_OK) != 0) {
-      failure += "no such file";
-      continue;
+      reason = "no such file";
+    } else if ((module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))) {
+      g_debug("web view module loaded from %s", path.c_str());
+      break;
+    } else {
+      const char* error = dlerror();
+      reason = error ? error : "cannot be loaded";
     }
-    module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module) break;
-    const char* error = dlerror();
-    failure += error ? error : "cannot be loaded";
+    g_debug("web view module not loaded from %s: %s", path.c_str(), reason.c_str());
+    failure += "; " + path + ": " + reason;
   }
   if (!module) return SetupError{failure};
   auto entry = reinterpret_cast<OpenMainWindowEntry>(dlsym(module, OpenMainWindowEntryName));
