@@ -1,6 +1,7 @@
 #include "core/callback_listener.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <chrono>
@@ -304,10 +305,9 @@ TEST(CallbackListener, AcceptsOneGrantWhenTwoArriveTogether) {
 }
 
 // Beyond MaxOpenCallbackConnections a connection waits in the backlog until
-// an open one is done (here: until the idle ones reach their receive limit).
+// an open one is done.
 TEST(CallbackListener, BoundsTheConnectionsItReadsAtOnce) {
-  ListenerTiming timing = kQuick;
-  timing.receive_timeout = 300ms;
+  const ListenerTiming timing{.lifetime = 60s};  // idle connections hold their slot for 5 s
   ListenerUnderTest listener(timing);
   std::vector<Socket> idle;
   for (size_t i = 0; i < MaxOpenCallbackConnections; ++i) {
@@ -316,10 +316,14 @@ TEST(CallbackListener, BoundsTheConnectionsItReadsAtOnce) {
     idle.push_back(*std::move(client));
   }
   ASSERT_TRUE(WaitUntilAccepted(listener.port(), 5s));
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(Exchange(listener.port(), GetRequest("/cb?g=queued")), kAccepted);
-  EXPECT_GE(std::chrono::steady_clock::now() - start, 200ms) << "read beside a full set";
-  ExpectCompleted(listener, "queued", "after a full set of idle connections");
+  std::optional<Socket> queued = ConnectLoopback(listener.port());
+  ASSERT_TRUE(queued);
+  SendAll(*queued, GetRequest("/cb?g=queued"));
+  pollfd entry{queued->fd(), POLLIN, 0};
+  EXPECT_EQ(::poll(&entry, 1, 150), 0) << "answered beside a full set of connections";
+  idle.front().Close();  // frees one
+  EXPECT_EQ(ReceiveAll(*queued), kAccepted);
+  ExpectCompleted(listener, "queued", "after one of a full set closed");
 }
 
 TEST(CallbackListener, EndsSilentlyAtItsDeadline) {
