@@ -1,10 +1,12 @@
 #include "platform/application.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "core/fatal.h"
 #include "core/product.h"
 #include "platform/application_handle.h"
+#include "platform/end_signals.h"
 #include "platform/hardware_acceleration.h"
 #include "platform/window_icon.h"
 
@@ -55,10 +57,28 @@ Application::~Application() { g_object_unref(app_); }
 int Application::Run() {
   g_signal_connect(app_, "activate", G_CALLBACK(OnActivate), this);
   g_signal_connect(app_, "shutdown", G_CALLBACK(OnShutdown), this);
+  EndOnSignals([this] { EndInOrder(); });
   // The arguments were handed over (or ignored) while the application was
   // built; the local run needs only the program name.
   char* argv[] = {const_cast<char*>(args_.empty() ? "vexmor" : args_[0].c_str()), nullptr};
   return g_application_run(app_, 1, argv);
+}
+
+void Application::EndInOrder() {
+  if (std::exchange(ending_, true)) return;
+  const std::vector<GtkWindow*> windows = windows_->Windows();
+  if (windows.empty()) {
+    g_application_quit(app_);
+    return;
+  }
+  for (GtkWindow* window : windows) {
+    // A window that was never shown has no close button to press.
+    if (gtk_widget_get_realized(GTK_WIDGET(window))) {
+      gtk_window_close(window);
+    } else {
+      gtk_widget_destroy(GTK_WIDGET(window));
+    }
+  }
 }
 
 void Application::OnActivate(GApplication*, gpointer self) {

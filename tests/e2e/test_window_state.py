@@ -258,6 +258,26 @@ class WindowStateTest(ShellTestCase):
         self.assertEqual(self.read_state_text(), text)
         self.assertEqual(sorted(os.listdir(self.folder)), [".window-state.json"])
 
+    def test_end_signals_save_like_closing(self):
+        # A logout (SIGHUP), a shutdown (SIGTERM) or Ctrl-C (SIGINT); the last
+        # case sends a second SIGTERM while the first end is under way.
+        cases = [("SIGTERM", [signal.SIGTERM], (310, 140, 900, 610)),
+                 ("SIGINT", [signal.SIGINT], (320, 150, 910, 620)),
+                 ("SIGHUP", [signal.SIGHUP], (330, 160, 920, 630)),
+                 ("a second signal during the end", [signal.SIGTERM, signal.SIGTERM],
+                  (340, 170, 930, 640))]
+        for why, signals, (x, y, width, height) in cases:
+            with self.subTest(why):
+                shell, window = self.start()
+                self.move_and_resize(window, x, y, width, height)
+                for number in signals:
+                    os.kill(shell.pid, number)
+                self.assertEqual(shell.wait(), 0, shell.output())
+                saved = self.read_state()[LABEL]
+                self.assertEqual((saved["x"], saved["y"], saved["width"], saved["height"]),
+                                 (x, y, width, height))
+                self.assertEqual(sorted(os.listdir(self.folder)), [".window-state.json"])
+
     def test_unwritable_config_folder_still_exits_cleanly(self):
         text = layout({LABEL: record(1000, 700, 100, 100)})
         self.write_state(text)
