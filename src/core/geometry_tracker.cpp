@@ -88,7 +88,7 @@ bool UpdateGeometryFromWindow(SavedGeometry& record, GeometryWindow& window) {
   if (!visible) return false;
   record.visible = *visible;
 
-  if (*maximized || *minimized) return true;
+  if (*maximized || *minimized || *fullscreen) return true;
   const std::optional<PhysicalSize> size = window.InnerSize();
   if (!size) return false;
   if (size->width > 0 && size->height > 0) {
@@ -137,7 +137,10 @@ bool GeometryTracker::ApplySavedState(std::string_view label, GeometryWindow& wi
 void GeometryTracker::OnResized(std::string_view label, GeometryWindow& window, PhysicalSize size) {
   std::unique_lock restore_guard(restore_lock_, std::try_to_lock);
   if (!restore_guard.owns_lock()) return;
-  if (window.IsMinimized().value_or(false) || window.IsMaximized().value_or(false)) return;
+  if (window.IsMinimized().value_or(false) || window.IsMaximized().value_or(false) ||
+      window.IsFullscreen().value_or(false)) {
+    return;
+  }
 
   std::lock_guard map_guard(map_lock_);
   if (auto found = records_.find(label); found != records_.end()) {
@@ -150,7 +153,7 @@ void GeometryTracker::OnMoved(std::string_view label, GeometryWindow& window,
                               PhysicalPosition position) {
   std::unique_lock restore_guard(restore_lock_, std::try_to_lock);
   if (!restore_guard.owns_lock()) return;
-  if (window.IsMinimized().value_or(false)) return;
+  if (window.IsMinimized().value_or(false) || window.IsFullscreen().value_or(false)) return;
 
   std::lock_guard map_guard(map_lock_);
   if (auto found = records_.find(label); found != records_.end()) {

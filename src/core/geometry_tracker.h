@@ -16,11 +16,13 @@
 //
 // Tracking, on the record under the window's label (none: nothing happens):
 //   4. a resize is recorded only while the restore lock is free and the window
-//      is neither minimised nor maximised;
+//      is neither minimised, maximised nor full-screen;
 //   5. a move is recorded only while the restore lock is free and the window is
-//      not minimised; the old x and y become prev_x and prev_y;
+//      neither minimised nor full-screen; the old x and y become prev_x and prev_y;
 //   6. a close request brings the record up to date from the window.
-// A failed minimised or maximised query counts as false in 4 and 5.
+// A failed minimised, maximised or full-screen query counts as false in 4 and 5.
+// A full-screen window covers its monitor, so like a maximised one it keeps
+// the size and position it will return to when it leaves full screen.
 #pragma once
 
 #include <atomic>
@@ -38,7 +40,7 @@ namespace vexmor {
 // Brings a record up to date from a live window: maximised, then minimised is
 // queried; maximized, fullscreen, decorated and visible are stored in this
 // order; size (only when both sides are above 0) and position only when the
-// window is neither maximised nor minimised. prev_x and prev_y stay. A failing
+// window is neither maximised, minimised nor full-screen. prev_x and prev_y stay. A failing
 // query ends the update and gives false; what was stored before stays.
 [[nodiscard]] bool UpdateGeometryFromWindow(SavedGeometry& record, GeometryWindow& window);
 

@@ -28,9 +28,11 @@ std::uint32_t ToPhysicalLength(int logical, int scale) {
 
 }  // namespace
 
+bool ClientPlacesWindows(GdkDisplay* display) { return GDK_IS_X11_DISPLAY(display); }
+
 GtkGeometryWindow::GtkGeometryWindow(GtkWindow* window, PhysicalPosition assumed_position)
     : window_(window),
-      reports_positions_(GDK_IS_X11_DISPLAY(gtk_widget_get_display(GTK_WIDGET(window)))),
+      reports_positions_(ClientPlacesWindows(gtk_widget_get_display(GTK_WIDGET(window)))),
       assumed_position_(assumed_position) {}
 
 int GtkGeometryWindow::Scale() const { return std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(window_))); }

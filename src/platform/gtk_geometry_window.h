@@ -9,6 +9,10 @@
 
 namespace vexmor::platform {
 
+// Whether the display server lets a client place its windows and tells it
+// where they are (X11); a Wayland compositor does both itself.
+bool ClientPlacesWindows(GdkDisplay* display);
+
 class GtkGeometryWindow final : public GeometryWindow {
  public:
   // Where the display server reports no window positions (Wayland), the
