@@ -5,6 +5,7 @@
 
 #include "core/fatal.h"
 #include "core/product.h"
+#include "platform/activation_token.h"
 #include "platform/application_handle.h"
 #include "platform/end_signals.h"
 #include "platform/hardware_acceleration.h"
@@ -50,7 +51,7 @@ Application::Application(ApplicationContext context, std::vector<std::string> ar
       args_(std::move(args)),
       facilities_(std::move(facilities)),
       startup_hook_(std::move(startup_hook)),
-      app_(g_application_new(std::string(Identifier).c_str(), G_APPLICATION_DEFAULT_FLAGS)) {}
+      app_(NewApplicationHandingOverTokens(std::string(Identifier).c_str(), G_APPLICATION_DEFAULT_FLAGS)) {}
 
 Application::~Application() { g_object_unref(app_); }
 

@@ -187,16 +187,22 @@ class WindowStateTest(ShellTestCase):
                          (250, 150, 1000, 700, False))
 
     def test_full_screen_window_reopens_full_screen(self):
+        # Like a maximised window, a full-screen one keeps the rectangle it
+        # returns to when it leaves full screen.
         shell, window = self.start()
+        self.move_and_resize(window, 210, 110, 1000, 650)
         self.desktop.run("wmctrl", "-i", "-r", hex(window), "-b", "add,fullscreen")
         self.wait_until(lambda: "_NET_WM_STATE_FULLSCREEN" in self.desktop.window_state(window),
                         "the window full-screen")
         self.close(shell, window)
-        self.assertTrue(self.read_state()[LABEL]["fullscreen"])
+        saved = self.read_state()[LABEL]
+        self.assertTrue(saved["fullscreen"])
+        self.assertEqual((saved["x"], saved["y"], saved["width"], saved["height"]), (210, 110, 1000, 650))
 
         shell, window = self.start()
         self.assertIn("_NET_WM_STATE_FULLSCREEN", self.desktop.window_state(window))
         self.close(shell, window)
+        self.assertEqual(self.read_state()[LABEL], saved)
 
     def test_geometry_is_kept_in_physical_pixels(self):
         # With a scale factor of 2 GTK works in halves of the screen's pixels;
