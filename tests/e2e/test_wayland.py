@@ -145,6 +145,19 @@ class WaylandTest(ShellTestCase):
         self.end_with_sigterm(shell)
         self.assert_only_gtks_own_complaints(shell)
 
+    def test_first_run_records_the_size_and_a_centred_position(self):
+        # No position is known to a Wayland client: the record takes the one
+        # a start on X11 would have centred the window at, never 0,0.
+        self.serve("/console/code", page("start"))
+        shell = self.start_shell()
+        self.assertIsNotNone(self.service.wait_report("start", "marker"), shell.output())
+        time.sleep(1)
+        self.end_with_sigterm(shell)
+        with open(self.state_file) as f:
+            state = json.load(f)
+        self.assertEqual(state, {LABEL: record(1280, 820, (1920 - 1280) // 2, (1080 - 820) // 2)})
+        self.assert_only_gtks_own_complaints(shell)
+
     def test_window_state_comes_back_unchanged_after_an_orderly_end(self):
         # Size, maximised and full-screen round-trip; the positions, which a
         # Wayland client never learns, stay as the file had them.
