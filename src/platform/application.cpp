@@ -36,9 +36,14 @@ std::variant<std::unique_ptr<Application>, BuildError> ApplicationBuilder::Build
   }
   // The display is opened once the facilities are set up, so a later start
   // hands over without paying for GTK. GTK reads no arguments of ours.
+  // GTK picks the backend (GDK_BACKEND, else Wayland before X11).
   if (!gtk_init_check(nullptr, nullptr)) {
-    const char* display = std::getenv("DISPLAY");
-    return BuildError{std::string("cannot open display: ") + (display ? display : "")};
+    std::string tried;
+    for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+      const char* value = std::getenv(variable);
+      if (value) tried += (tried.empty() ? "" : " ") + std::string(variable) + "=" + value;
+    }
+    return BuildError{"cannot open display: " + (tried.empty() ? std::string("none set") : tried)};
   }
   if (const auto& icon = app->context_.default_window_icon) SetDefaultWindowIcon(*icon);
   return app;

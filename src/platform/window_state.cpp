@@ -77,7 +77,9 @@ class WindowState final : public Facility, private LiveWindows {
     const GeometryMap records = tracker_->Records();
     const auto saved = records.find(label);
     std::optional<PhysicalPosition> assumed;  // a default record holds no position
-    if (saved != records.end() && !IsDefaultGeometry(saved->second)) assumed = {saved->second.x, saved->second.y};
+    if (saved != records.end() && !IsDefaultGeometry(saved->second)) {
+      assumed = PhysicalPosition{saved->second.x, saved->second.y};
+    }
 
     auto tracked = std::make_unique<TrackedWindow>(*this, std::string(label), window, *tracker_, assumed);
     tracker_->OnWindowCreated(label, tracked->geometry());
