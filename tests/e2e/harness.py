@@ -547,6 +547,35 @@ class WaylandDesktop(Desktop):
             shutil.move(os.path.join(folder, shots[0]), path)
 
 
+class XdgActivationDesktop(WaylandDesktop):
+    """A headless sway instead of Weston, for its xdg-activation, which this
+    Weston lacks. Sway refuses to run as root, so under root it runs in a
+    user namespace of its own."""
+
+    def _start_display(self):
+        self.display = None
+        config = os.path.join(self.root, "sway.conf")
+        with open(config, "w") as f:
+            f.write("output HEADLESS-1 resolution 1920x1080\n")
+        env = self.base_env()
+        env.update({"WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1",
+                    "WLR_RENDERER": "pixman"})
+        argv = ["sway", "-c", config]
+        if os.getuid() == 0:
+            argv = ["unshare", "--user", "--map-user=1000", "--map-group=1000"] + argv
+        self.sway = self._spawn(argv, env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        runtime = self.xdg["XDG_RUNTIME_DIR"]
+        deadline = time.monotonic() + 10
+        while True:
+            sockets = sorted(n for n in os.listdir(runtime) if re.fullmatch(r"wayland-\d+", n))
+            if sockets:
+                self.wayland_display = sockets[0]
+                return
+            if self.sway.poll() is not None or time.monotonic() > deadline:
+                raise RuntimeError("sway did not start")
+            time.sleep(0.05)
+
+
 _GET_TOPLEVEL = re.compile(r"client (\S+) rq xdg_surface@\d+\.get_toplevel\(new id xdg_toplevel@(\d+)\)")
 _DESTROY_TOPLEVEL = re.compile(r"client (\S+) rq xdg_toplevel@(\d+)\.destroy\(\)")
 

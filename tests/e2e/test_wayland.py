@@ -1,11 +1,14 @@
 """The shell as a Wayland client, under a headless Weston: it shows its
 window and page, routes links and takes the sign-in return as on X11, hands
 a second start over, keeps its window state through an orderly end, and
-prints nothing that GTK itself does not print on the same compositor."""
+prints nothing that GTK itself does not print on the same compositor. Under a
+headless sway, whose xdg-activation this Weston lacks, a second start's token
+activates the window."""
 
 import http.client
 import json
 import os
+import re
 import signal
 import subprocess
 import time
@@ -182,6 +185,27 @@ class WaylandTest(ShellTestCase):
                 self.assertEqual(self.read_state_text(), text)
                 self.assertEqual(sorted(os.listdir(self.folder)), [".window-state.json"])
                 self.assert_only_gtks_own_complaints(shell)
+
+
+class XdgActivationTest(ShellTestCase):
+    desktop_class = harness.XdgActivationDesktop
+
+    def test_second_start_activates_the_window_with_its_token(self):
+        # The shell's own protocol trace shows what it asks of the compositor:
+        # without the hand-over GTK would ask for a fresh token of its own,
+        # which a compositor need not honour.
+        self.serve("/console/code", page("start"))
+        shell = self.start_shell(env=self.desktop.env(WAYLAND_DEBUG="client"))
+        self.assertIsNotNone(self.service.wait_report("start", "marker"), shell.output())
+        token = "e2e-token-%d" % os.getpid()
+        second = self.start_shell(env=self.desktop.env(XDG_ACTIVATION_TOKEN=token))
+        self.assertEqual(second.wait(timeout=10), 0, second.output())
+        activation = re.compile(r'xdg_activation_v1@\d+\.activate\("%s", wl_surface@\d+\)' % token)
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and not activation.search(shell.output()):
+            time.sleep(0.05)
+        asked = [line for line in shell.output().splitlines() if "xdg_activation" in line]
+        self.assertTrue(any(activation.search(line) for line in asked), "\n".join(asked))
 
 
 if __name__ == "__main__":
