@@ -40,8 +40,9 @@ namespace vexmor {
 // Brings a record up to date from a live window: maximised, then minimised is
 // queried; maximized, fullscreen, decorated and visible are stored in this
 // order; size (only when both sides are above 0) and position only when the
-// window is neither maximised, minimised nor full-screen. prev_x and prev_y stay. A failing
-// query ends the update and gives false; what was stored before stays.
+// window is neither maximised, minimised nor full-screen. prev_x and prev_y
+// stay. A failing query ends the update and gives false; what was stored
+// before stays.
 [[nodiscard]] bool UpdateGeometryFromWindow(SavedGeometry& record, GeometryWindow& window);
 
 // Where the display server reports no positions (Wayland) and no record gives

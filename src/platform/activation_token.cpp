@@ -47,6 +47,16 @@ GApplication* NewApplicationHandingOverTokens(const char* application_id, GAppli
                                     "flags", flags, nullptr));
 }
 
+void TakeOwnActivationToken() {
+  const char* token = std::getenv("XDG_ACTIVATION_TOKEN");
+  if (!token) return;
+  GdkDisplay* display = gdk_display_get_default();
+  if (*token && g_utf8_validate(token, -1, nullptr) && display && GDK_IS_WAYLAND_DISPLAY(display)) {
+    gdk_wayland_display_set_startup_notification_id(display, token);
+  }
+  g_unsetenv("XDG_ACTIVATION_TOKEN");
+}
+
 std::string ActivationTokenOf(GApplicationCommandLine* command_line) {
   GVariant* data = g_application_command_line_get_platform_data(command_line);
   if (!data) return {};

@@ -17,6 +17,12 @@ namespace vexmor::platform {
 // they send.
 GApplication* NewApplicationHandingOverTokens(const char* application_id, GApplicationFlags flags);
 
+// The running instance's own XDG_ACTIVATION_TOKEN, which GTK 3 does not read:
+// given to GDK for the window's first present on Wayland, and taken out of
+// the environment in any case, so that no program the shell starts inherits
+// a spent token. Call once the display is open.
+void TakeOwnActivationToken();
+
 // The token that a later start sent with its command line; empty if none.
 std::string ActivationTokenOf(GApplicationCommandLine* command_line);
 

@@ -190,22 +190,34 @@ class WaylandTest(ShellTestCase):
 class XdgActivationTest(ShellTestCase):
     desktop_class = harness.XdgActivationDesktop
 
-    def test_second_start_activates_the_window_with_its_token(self):
-        # The shell's own protocol trace shows what it asks of the compositor:
-        # without the hand-over GTK would ask for a fresh token of its own,
-        # which a compositor need not honour.
-        self.serve("/console/code", page("start"))
-        shell = self.start_shell(env=self.desktop.env(WAYLAND_DEBUG="client"))
-        self.assertIsNotNone(self.service.wait_report("start", "marker"), shell.output())
-        token = "e2e-token-%d" % os.getpid()
-        second = self.start_shell(env=self.desktop.env(XDG_ACTIVATION_TOKEN=token))
-        self.assertEqual(second.wait(timeout=10), 0, second.output())
+    def assert_activates_with(self, shell, token):
         activation = re.compile(r'xdg_activation_v1@\d+\.activate\("%s", wl_surface@\d+\)' % token)
         deadline = time.monotonic() + 10
         while time.monotonic() < deadline and not activation.search(shell.output()):
             time.sleep(0.05)
         asked = [line for line in shell.output().splitlines() if "xdg_activation" in line]
         self.assertTrue(any(activation.search(line) for line in asked), "\n".join(asked))
+
+    def test_the_window_is_activated_with_the_tokens_of_its_starts(self):
+        # The shell's own protocol trace shows what it asks of the compositor:
+        # without a token GTK asks for a fresh one of its own, which a
+        # compositor need not honour. The first start's token must not reach
+        # the programs the shell starts.
+        self.serve("/console/code", page("start"))
+        first_token = "e2e-first-%d" % os.getpid()
+        shell = self.start_shell(env=self.desktop.env(WAYLAND_DEBUG="client",
+                                                      XDG_ACTIVATION_TOKEN=first_token))
+        self.assertIsNotNone(self.service.wait_report("start", "marker"), shell.output())
+        self.assert_activates_with(shell, first_token)
+
+        second_token = "e2e-second-%d" % os.getpid()
+        second = self.start_shell(env=self.desktop.env(XDG_ACTIVATION_TOKEN=second_token))
+        self.assertEqual(second.wait(timeout=10), 0, second.output())
+        self.assert_activates_with(shell, second_token)
+
+        self.service.go_to("mailto:someone@example.org")
+        self.assertTrue(self.desktop.wait_opened("mailto:someone@example.org"), self.desktop.opened())
+        self.assertNotIn("XDG_ACTIVATION_TOKEN", self.desktop.handler_environment())
 
 
 if __name__ == "__main__":
