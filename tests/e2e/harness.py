@@ -22,7 +22,6 @@ from xvfb import start_xvfb
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 import standin  # noqa: E402
-from standin import Request  # noqa: E402,F401  (the record of one request, as tests see it)
 
 VEXMOR_BIN = os.environ.get("VEXMOR_BIN", "")
 WINDOW_TITLE = "Vexmor"

@@ -11,6 +11,7 @@ import http.client
 import os
 import secrets
 import signal
+import socket
 import subprocess
 import sys
 import unittest
@@ -161,6 +162,23 @@ class StandInTest(unittest.TestCase):
             grant = self.grant_for(s256(other))
             response, _ = self.redeem(grant, verifier)
             self.assertEqual(response.status, 400)
+
+    def test_a_form_without_length_or_beyond_the_limit_is_refused_unread(self):
+        cases = [
+            ("no Content-Length", b"", 411),
+            ("a length that is no number", b"Content-Length: -1\r\n", 411),
+            ("beyond 64 KiB", b"Content-Length: %d\r\n" % (standin.service.MAX_BODY + 1), 413),
+        ]
+        for why, header, status in cases:
+            with self.subTest(why):
+                with socket.create_connection(("127.0.0.1", self.service.port), timeout=10) as s:
+                    s.sendall(b"POST /api/auth/desktop/confirm HTTP/1.1\r\nHost: x\r\n" + header +
+                              b"\r\nch=x&port=1")
+                    answer = b""
+                    while chunk := s.recv(4096):
+                        answer += chunk
+                self.assertTrue(answer.startswith(b"HTTP/1.1 %d " % status), answer[:80])
+                self.assertNotIn(b"Location:", answer)
 
     def test_a_page_set_by_a_test_comes_before_the_demo(self):
         self.assertIn("Войти через Google", self.console())

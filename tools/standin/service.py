@@ -67,11 +67,13 @@ class Service:
 
             def do_POST(self):
                 length = self.headers.get("Content-Length", "")
-                if not length.isdigit() or int(length) > MAX_BODY:
+                refused = (411, b"length required") if not length.isdigit() else (
+                    (413, b"body too large") if int(length) > MAX_BODY else None)
+                if refused:
                     self.body = b""
                     self.record()
-                    self.close_connection = True
-                    self.send_answer(413, {"Content-Type": "text/plain"}, b"body too large")
+                    self.close_connection = True  # the unread body must not pass for a request
+                    self.send_answer(refused[0], {"Content-Type": "text/plain"}, refused[1])
                     return
                 self.body = self.rfile.read(int(length))
                 self.record()
