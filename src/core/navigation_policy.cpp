@@ -57,8 +57,7 @@ NavigationDecision NavigationPolicy(const url::Url& requested, const url::Url& s
     return Contains(SignInStartPaths, requested.PathText()) ? NavigationDecision::SignIn
                                                             : NavigationDecision::Allow;
   }
-  // rule 4
-  if (host == LocalAssetHost) return NavigationDecision::Allow;
+  // rule 4: LocalAssetHost over http(s) is no page of the shell's own.
   // rule 5
   if (IsGitHubSignInPage(host, requested)) return NavigationDecision::Allow;
   // rule 6

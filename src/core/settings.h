@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace vexmor {
@@ -31,6 +32,18 @@ inline constexpr std::array<std::string_view, 2> GitHubSignInPrefixes = {"/login
 // The only schemes handed to the system's default handlers.
 inline constexpr std::array<std::string_view, 4> ExternalSchemes = {"http", "https", "mailto",
                                                                     "tg"};
+
+// New windows, scripted and redirected navigations handed to the browser:
+// at most this many in any second.
+inline constexpr std::size_t UnpromptedOpensPerSecond = 3;
+
+// The web process extension and the window: the names of its messages, and
+// the URI a refused main-frame request is rewritten to, which no one serves,
+// so its load fails and the page stays as it was.
+inline constexpr std::string_view NavigationRefusedMessage = "vexmor.navigation-refused";  // (s) URL
+inline constexpr std::string_view FrameLinkClickedMessage = "vexmor.frame-link-clicked";  // (s) URL
+inline constexpr std::string_view FrameFormSubmittedMessage = "vexmor.frame-form-submitted";  // (s) action
+inline constexpr std::string_view RefusedNavigationUri = "vexmor-refused:navigation";
 
 // The one window of the shell.
 inline constexpr std::string_view MainWindowLabel = "main";
