@@ -1,6 +1,6 @@
 // What the web process extension reports of a user's actions that navigate a
-// frame: a link clicked in a frame (or aimed at one) and a form submitted to
-// one. Its reports arrive before the engine asks the window about the same
+// frame: a link clicked in a frame (or aimed at one) and a form a user
+// submitted to one. Its reports arrive before the engine asks the window about the same
 // navigation (one web process, one ordered channel), so the window can tell
 // a frame's click or post from the main frame's.
 //

@@ -30,6 +30,10 @@ std::pair<NavigationFrame, NavigationTrigger> FactsOf(NavigationCallback& callba
       return {callback.frames.FrameOfLinkClick(uri), NavigationTrigger::LinkClick};
     case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
     case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
+      // The web process reports only the submissions a user started; a
+      // script's form.submit() is judged like any scripted navigation.
+      if (!webkit_navigation_action_is_user_gesture(action))
+        return {NavigationFrame::Unknown, NavigationTrigger::FormSubmission};
       return {callback.frames.FrameOfFormSubmission(), NavigationTrigger::FormSubmission};
     default:
       return {NavigationFrame::Unknown, NavigationTrigger::Other};
@@ -50,7 +54,12 @@ bool DecideNavigation(NavigationCallback& callback, WebKitNavigationAction* acti
   const NavigationRouting routing =
       RouteNavigation(*requested, callback.hand_over.service_origin(), frame, trigger);
   Log(uri, routing);
-  callback.hand_over.Act(routing.route, *requested);
+  // A script clicking links cannot flood the browser either.
+  if (webkit_navigation_action_is_user_gesture(action)) {
+    callback.hand_over.Act(routing.route, *requested);
+  } else {
+    callback.hand_over.ActUnprompted(routing.route, *requested);
+  }
   return routing.route == NavigationRoute::Load || routing.route == NavigationRoute::DecideLater;
 }
 

@@ -85,10 +85,11 @@ void OnWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKit
   g_object_unref(context);
 }
 
-// Emitted before the submission is scheduled, so before the engine asks the
-// window about it.
-void OnWillSubmitForm(WebKitWebFormManager*, JSCValue* form, WebKitFrame*, WebKitFrame* target,
-                      gpointer page) {
+// Emitted before the DOM submit event of a submission the user started (a
+// script's form.submit() has none), so before the engine asks the window
+// about it; "will-submit-form" comes only once the window has allowed it.
+void OnWillSendSubmitEvent(WebKitWebFormManager*, JSCValue* form, WebKitFrame*,
+                           WebKitFrame* target, gpointer page) {
   if (!target || webkit_frame_is_main_frame(target)) return;
   JSCValue* action = jsc_value_object_get_property(form, "action");
   gchar* text = jsc_value_to_string(action);
@@ -112,8 +113,8 @@ void WatchFrameActionsIn(WebKitWebExtension* extension) {
 }
 
 void WatchFrameActions(WebKitWebPage* page) {
-  g_signal_connect(webkit_web_page_get_form_manager(page, ShellWorld()), "will-submit-form",
-                   G_CALLBACK(OnWillSubmitForm), page);
+  g_signal_connect(webkit_web_page_get_form_manager(page, nullptr), "will-send-submit-event",
+                   G_CALLBACK(OnWillSendSubmitEvent), page);
 }
 
 }  // namespace vexmor::extension
