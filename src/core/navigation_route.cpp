@@ -1,6 +1,9 @@
 #include "core/navigation_route.h"
 
+#include <algorithm>
+
 #include "core/navigation_policy.h"
+#include "core/settings.h"
 
 namespace vexmor {
 namespace {
@@ -17,7 +20,10 @@ NavigationRoute RouteOf(NavigationDecision decision) {
   return NavigationRoute::OpenInBrowser;
 }
 
-bool IsHandlerScheme(const url::Url& url) { return url.scheme() == "mailto" || url.scheme() == "tg"; }
+bool IsHandedOverScheme(const url::Url& url) {
+  return std::find(HandedOverSchemes.begin(), HandedOverSchemes.end(), url.scheme()) !=
+         HandedOverSchemes.end();
+}
 
 }  // namespace
 
@@ -31,7 +37,7 @@ NavigationRouting RouteNavigation(const url::Url& requested, const url::Url& ser
   }
   switch (frame) {
     case NavigationFrame::Subframe:
-      if (trigger == NavigationTrigger::LinkClick && IsHandlerScheme(requested))
+      if (trigger == NavigationTrigger::LinkClick && IsHandedOverScheme(requested))
         return {NavigationRoute::OpenInBrowser, "route 2: a link clicked in a frame to its handler"};
       return {NavigationRoute::Load, "route 2: a frame loads as the page asks"};
     case NavigationFrame::Unknown:
