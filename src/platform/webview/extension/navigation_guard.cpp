@@ -24,6 +24,11 @@ bool Same(const char* a, const char* b) { return a && b && g_strcmp0(a, b) == 0;
 // The page's URI is its main frame's provisional one while a load starts: the
 // main frame's own document request has that URI, and a redirect of it comes
 // from that URI. Frames' and subresources' requests do not.
+//
+// After a refusal the page's URI stays at the refused URL while the page
+// shows what it showed. A later request for exactly that URL (the page trying
+// it again) then counts as the main frame's and is refused again: nothing
+// reaches a browser-bound host, at the price of a frame of that one URL.
 bool IsMainFrameDocument(WebKitWebPage* page, const char* uri, WebKitURIResponse* redirected) {
   const char* page_uri = webkit_web_page_get_uri(page);
   return redirected ? Same(page_uri, webkit_uri_response_get_uri(redirected))
