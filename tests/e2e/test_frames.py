@@ -114,6 +114,9 @@ class FramesTest(ShellTestCase):
             ("a foreign URL that would redirect back to the service", "",
              "<script>setTimeout(function () { location.href = %r; }, 300);</script>"
              % (far + "/back"), far + "/back"),
+            ("a scripted mailto navigation", "", "<script>setTimeout(function () { location.href = "
+             "'mailto:team@example.org?subject=hi'; }, 300);</script>",
+             "mailto:team@example.org?subject=hi"),
         ]
         for number, (why, head, body, expected) in enumerate(cases):
             with self.subTest(why):
@@ -124,6 +127,17 @@ class FramesTest(ShellTestCase):
                 self.assert_page_stays(name, since)
                 self.assertEqual(self.far.seen(), [], "the foreign site was reached")
         self.assertEqual(self.service.requested("/page/back"), [], "the redirect back loaded inside")
+
+    def test_history_navigations_of_the_main_frame_load(self):
+        shell, window = self.open_shell_on(page("start"))
+        self.show_page("first", page("first"))
+        self.show_page("second", page("second", "<script>setTimeout(function () { "
+                                                "history.back(); }, 300);</script>"))
+        since = time.monotonic()
+        self.assertIsNotNone(self.service.wait_for(
+            lambda r: r.route == "/report" and r.query.get("page") == "first", after=since),
+            "history.back() did not return to the first page")
+        self.assertEqual(self.desktop.opened(), [])
 
     def test_a_host_that_never_answers_is_opened_at_once(self):
         silent = socket.socket()
