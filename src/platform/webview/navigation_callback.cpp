@@ -40,6 +40,12 @@ std::pair<NavigationFrame, NavigationTrigger> FactsOf(NavigationCallback& callba
   }
 }
 
+// A main-frame load the engine has started, whatever started it.
+NavigationRouting RouteMainFrameLoad(NavigationCallback& callback, const url::Url& url) {
+  return RouteNavigation(url, callback.hand_over.service_origin(), NavigationFrame::Main,
+                         NavigationTrigger::Other);
+}
+
 // A URL the shell cannot parse cannot be shown to be the service's own, so
 // its navigation is cancelled.
 bool DecideNavigation(NavigationCallback& callback, WebKitNavigationAction* action) {
@@ -94,8 +100,7 @@ gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* failing_uri, GErro
   auto& callback = *static_cast<NavigationCallback*>(data);
   auto failed = url::Url::Parse(failing_uri ? failing_uri : "");
   if (!failed) return FALSE;
-  const NavigationRouting routing = RouteNavigation(
-      *failed, callback.hand_over.service_origin(), NavigationFrame::Main, NavigationTrigger::Other);
+  const NavigationRouting routing = RouteMainFrameLoad(callback, *failed);
   if (routing.route != NavigationRoute::OpenInBrowser && routing.route != NavigationRoute::SignIn)
     return FALSE;  // the engine's own handling
   Log(failing_uri, routing);
@@ -114,8 +119,7 @@ std::string TextOf(WebKitUserMessage* message) {
 void OnNavigationRefused(NavigationCallback& callback, const std::string& uri) {
   auto refused = url::Url::Parse(uri);
   if (!refused) return;
-  const NavigationRouting routing = RouteNavigation(
-      *refused, callback.hand_over.service_origin(), NavigationFrame::Main, NavigationTrigger::Other);
+  const NavigationRouting routing = RouteMainFrameLoad(callback, *refused);
   g_debug("refused in the web process: %s", uri.c_str());
   Log(uri.c_str(), routing);
   callback.hand_over.ActUnprompted(routing.route, *refused);

@@ -34,6 +34,8 @@ void OnInitializeWebExtensions(WebKitWebContext* context, gpointer data) {
       context, g_variant_new_string(setup.service_origin.c_str()));
 }
 
+void DeleteSetup(gpointer data, GClosure*) { delete static_cast<ExtensionSetup*>(data); }
+
 }  // namespace
 
 std::optional<std::string> AttachWebProcessExtension(WebKitWebContext* context,
@@ -50,8 +52,8 @@ std::optional<std::string> AttachWebProcessExtension(WebKitWebContext* context,
     g_free(canonical);
     // Once, before the first web process: the sandbox mounts it read-only.
     webkit_web_context_add_path_to_sandbox(context, setup->directory.c_str(), TRUE);
-    g_signal_connect_data(context, "initialize-web-extensions", G_CALLBACK(OnInitializeWebExtensions),
-                          setup, [](gpointer data, GClosure*) { delete static_cast<ExtensionSetup*>(data); },
+    g_signal_connect_data(context, "initialize-web-extensions",
+                          G_CALLBACK(OnInitializeWebExtensions), setup, DeleteSetup,
                           GConnectFlags{});
     return std::nullopt;
   }
