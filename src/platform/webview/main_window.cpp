@@ -76,7 +76,7 @@ std::optional<SetupError> BuildMainWindow(Application& app) {
   if (!opener) return SetupError{"the opener facility is not registered"};
 
   WebKitWebContext* context = MakeWebContext(app.context().assets);
-  AttachDownloadCallback(context);
+  AttachDownloadCallback(context, app, *opener);
   WebKitUserContentManager* content = MakeContentManager();
   WebKitSettings* settings = MakeSettings();
   auto* web_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,

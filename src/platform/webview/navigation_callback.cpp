@@ -2,6 +2,7 @@
 
 #include "core/navigation_policy.h"
 #include "core/sign_in_start.h"
+#include "platform/webview/download_callback.h"
 #include "platform/webview/new_window_callback.h"
 
 namespace vexmor::platform {
@@ -78,7 +79,7 @@ gboolean OnResponse(NavigationCallback& callback, WebKitPolicyDecision* decision
   auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
   if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return FALSE;
   const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
-  if (!HandOverMainFrameLoad(callback, uri)) return FALSE;  // the engine's own handling
+  if (!HandOverMainFrameLoad(callback, uri)) return DownloadUnshowableResponse(response);
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }
