@@ -15,7 +15,7 @@ namespace {
 constexpr char BarKey[] = "vexmor-downloads-bar";
 constexpr char DestinationFailedKey[] = "vexmor-destination-failed";
 
-enum Response { Cancel = 1, Open, ShowInFolder };
+enum Response { Cancel = 1, Open, ShowInFolder, Close };
 
 // What the rows of one window share.
 struct DownloadsBar {
@@ -53,6 +53,7 @@ class DownloadRow {
   GtkWidget* cancel_;
   GtkWidget* open_;
   GtkWidget* show_in_folder_;
+  GtkWidget* close_;
   std::string path_;
   std::string name_;
   bool failed_ = false;
@@ -67,8 +68,12 @@ std::string Utf8Name(const std::string& path) {
   return text;
 }
 
-// The name the server or the page proposes, until the file is decided.
+// The name the server proposes, or the last part of the address, until the
+// file is decided.
 std::string RequestedName(WebKitDownload* download) {
+  WebKitURIResponse* response = webkit_download_get_response(download);
+  if (const char* suggested = response ? webkit_uri_response_get_suggested_filename(response) : nullptr)
+    return suggested;
   const char* uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
   gchar* path = uri ? g_uri_unescape_string(uri, nullptr) : nullptr;
   std::string name = path ? path : "";
@@ -103,9 +108,11 @@ DownloadRow::DownloadRow(DownloadsBar& bar, WebKitDownload* download)
   cancel_ = AddButton(info_bar, texts::DownloadCancel, Cancel);
   open_ = AddButton(info_bar, texts::DownloadOpen, Open);
   show_in_folder_ = AddButton(info_bar, texts::DownloadShowInFolder, ShowInFolder);
+  close_ = AddButton(info_bar, texts::DownloadClose, Close);
   gtk_widget_show_all(info_bar_);
   gtk_widget_hide(open_);
   gtk_widget_hide(show_in_folder_);
+  gtk_widget_hide(close_);
   ShowProgress();
 
   g_signal_connect(download_, "created-destination", G_CALLBACK(OnCreatedDestination), this);
@@ -153,6 +160,7 @@ void DownloadRow::ShowProgress() {
 void DownloadRow::OnFailed(WebKitDownload* download, GError* error, gpointer self) {
   auto* row = static_cast<DownloadRow*>(self);
   row->failed_ = true;
+  if (row->path_.empty()) row->name_ = RequestedName(download);
   DownloadFailure failure = DownloadFailure::Network;
   if (g_object_get_data(G_OBJECT(download), DestinationFailedKey) ||
       g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_DESTINATION)) {
@@ -182,7 +190,7 @@ void DownloadRow::End(GtkMessageType type, const std::string& text) {
   gtk_label_set_text(GTK_LABEL(label_), text.c_str());
   gtk_widget_hide(progress_);
   gtk_widget_hide(cancel_);
-  gtk_info_bar_set_show_close_button(GTK_INFO_BAR(info_bar_), TRUE);
+  gtk_widget_show(close_);
 }
 
 void DownloadRow::OnResponse(GtkInfoBar*, gint response, gpointer self) {
@@ -200,7 +208,7 @@ void DownloadRow::OnResponse(GtkInfoBar*, gint response, gpointer self) {
     case ShowInFolder:
       ShowInFileManager(row->path_, *row->bar_.opener);
       break;
-    case GTK_RESPONSE_CLOSE:
+    case Close:
       gtk_widget_destroy(row->info_bar_);  // deletes the row
       return;
       break;
