@@ -474,10 +474,12 @@ class ShellTestCase(unittest.TestCase):
     """One desktop and one fake service per test; the shell started by a test
     is ended with it."""
 
+    desktop_class = Desktop  # a test may bring a desktop of another shape
+
     def setUp(self):
         if not VEXMOR_BIN or not os.access(VEXMOR_BIN, os.X_OK):
             self.skipTest("VEXMOR_BIN does not name the shell binary")
-        self.desktop = Desktop()
+        self.desktop = self.desktop_class()
         self.addCleanup(self.desktop.close)
         self.service = FakeService()
         self.addCleanup(self.service.close)
