@@ -203,6 +203,19 @@ class DownloadBarTest(ShellTestCase):
                 self.assertTrue(self._gone(LABEL, line), "the row stayed")
         gates["cancelled"].set()
 
+    def test_a_folder_that_cannot_take_the_file_is_the_reason(self):
+        # A plain file where the Downloads folder should be.
+        os.rmdir(self.desktop.downloads)
+        with open(self.desktop.downloads, "w") as f:
+            f.write("not a folder")
+        self.serve("/files/report", lambda _: (200, attachment_headers("report.zip"), b"zip"))
+        shell, window = self.open_shell_on(page("start"))
+        self.service.go_to("/files/report")
+        line = "Не удалось загрузить report.zip: файл не удалось записать в папку загрузок"
+        self.assertIsNotNone(wait_widget(self.desktop, LABEL, line), shell.output())
+        with open(self.desktop.downloads) as f:
+            self.assertEqual(f.read(), "not a folder")
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -124,11 +124,12 @@ class DownloadTest(ShellTestCase):
         def writing():
             """The download has its file and the engine writes."""
             self.assertTrue(started.wait(20))
+            # (GIO may add a passing temporary file of its own.)
+            files = {"big.zip", "big.zip.wkdownload"}
             deadline = time.monotonic() + 20
-            while time.monotonic() < deadline and len(os.listdir(self.desktop.downloads)) < 2:
+            while time.monotonic() < deadline and not files <= set(os.listdir(self.desktop.downloads)):
                 time.sleep(0.05)
-            self.assertEqual(set(os.listdir(self.desktop.downloads)),
-                             {"big.zip", "big.zip.wkdownload"})
+            self.assertLessEqual(files, set(os.listdir(self.desktop.downloads)))
 
         def end_mid_body():
             writing()
