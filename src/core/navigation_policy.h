@@ -2,8 +2,8 @@
 //
 // NavigationPolicy applies these rules in order; the first that gives an
 // outcome ends it:
-//   rule 1, scheme: "http" and "https" go on to rule 2; "mailto" and "tg" are
-//           OpenInBrowser; every other scheme is Allow.
+//   rule 1, scheme: "http" and "https" go on to rule 2; HandedOverSchemes
+//           ("mailto", "tg") are OpenInBrowser; every other scheme is Allow.
 //   rule 2, internal: "https" on one of ServiceHosts (any port), or the host
 //           and effective port of the service origin (any scheme).
 //   rule 3, an internal URL is SignIn when its path is exactly one of

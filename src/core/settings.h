@@ -9,6 +9,10 @@ namespace vexmor {
 
 inline constexpr std::string_view DefaultServiceOrigin = "https://vexmor.com";
 
+// A service on this machine: accepted as the service origin under these
+// serialised hosts with any scheme and port.
+inline constexpr std::array<std::string_view, 2> LoopbackHosts = {"127.0.0.1", "localhost"};
+
 // The service's apex domain first, then its www, api and cf hosts. Over
 // "https" they count as the service's own.
 inline constexpr std::array<std::string_view, 4> ServiceHosts = {
@@ -20,6 +24,8 @@ inline constexpr std::array<std::string_view, 2> SignInStartPaths = {
     "/api/auth/google/start", "/api/auth/github/start"};
 inline constexpr std::string_view DesktopSignInPath = "/api/auth/desktop";
 inline constexpr std::string_view RedeemPath = "/api/auth/desktop/redeem";
+// The path on the sign-in listener's port that the browser returns to.
+inline constexpr std::string_view CallbackPath = "/cb";
 
 // The host of the shell's own local pages, served as vexmor://app.localhost/.
 inline constexpr std::string_view LocalAssetScheme = "vexmor";
@@ -28,9 +34,9 @@ inline constexpr std::string_view LocalAssetHost = "app.localhost";
 inline constexpr std::string_view GitHubWebHost = "github.com";
 inline constexpr std::array<std::string_view, 2> GitHubSignInPrefixes = {"/login", "/session"};
 
-// The only schemes handed to the system's default handlers.
-inline constexpr std::array<std::string_view, 4> ExternalSchemes = {"http", "https", "mailto",
-                                                                    "tg"};
+// Mail and Telegram: their URLs always go to the system's default handler.
+// With "http" and "https" they are the only schemes handed to it.
+inline constexpr std::array<std::string_view, 2> HandedOverSchemes = {"mailto", "tg"};
 
 // The one window of the shell.
 inline constexpr std::string_view MainWindowLabel = "main";

@@ -6,21 +6,22 @@ shell hands to the system.
 Every process started here is ended by its own pid.
 """
 
-import http.server
 import json
 import os
 import resource
 import shutil
 import signal
-import socketserver
 import subprocess
+import sys
 import tempfile
-import threading
 import time
 import unittest
 import urllib.parse
 
 from xvfb import start_xvfb
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+import standin  # noqa: E402
 
 VEXMOR_BIN = os.environ.get("VEXMOR_BIN", "")
 WINDOW_TITLE = "Vexmor"
@@ -70,102 +71,30 @@ def full_page_link(href, attributes=""):
             'background:#eef">follow</a>' % (href, attributes))
 
 
-class Request:
-    def __init__(self, method, path, headers):
-        self.method = method
-        self.path = path
-        self.headers = headers
-        parsed = urllib.parse.urlsplit(path)
-        self.route = parsed.path
-        self.query = dict(urllib.parse.parse_qsl(parsed.query))
-        self.time = time.monotonic()
-
-
-class FakeService:
-    """http.server on 127.0.0.1, port 0: serves routes a test sets and records
-    every request. It also answers proxy CONNECTs (refusing them), so that a
-    shell that falls back to its built-in origin is seen without any traffic
-    leaving the machine."""
+class FakeService(standin.Service):
+    """The stand-in's server (tools/standin) as the tests' fake service: it
+    serves the routes a test sets, records every request and refuses proxy
+    CONNECTs, so that a shell that falls back to its built-in origin is seen
+    without any traffic leaving the machine. It adds the report channel of the
+    test pages: /report records what a page says, and the answer to "alive"
+    names the page to go to next."""
 
     def __init__(self):
-        self.routes = {}
-        self.requests = []
         self.next_page = None
-        self.condition = threading.Condition()
-        service = self
+        super().__init__()
 
-        class Handler(http.server.BaseHTTPRequestHandler):
-            protocol_version = "HTTP/1.1"
-
-            def log_message(self, *args):
-                pass
-
-            def record(self):
-                with service.condition:
-                    service.requests.append(Request(self.command, self.path, dict(self.headers)))
-                    service.condition.notify_all()
-
-            def do_CONNECT(self):
-                self.record()
-                self.send_response(403)
-                self.send_header("Content-Length", "0")
-                self.end_headers()
-
-            def do_GET(self):
-                self.record()
-                route = urllib.parse.urlsplit(self.path).path
-                answer = service.routes.get(route)
-                if route == "/report":
-                    status, headers, body = 200, {"Content-Type": "text/plain"}, b""
-                    if urllib.parse.parse_qs(urllib.parse.urlsplit(self.path).query).get(
-                            "what") == ["alive"]:
-                        with service.condition:
-                            body, service.next_page = (service.next_page or "").encode(), None
-                elif answer is None:
-                    status, headers, body = 404, {"Content-Type": "text/plain"}, b"not found"
-                elif callable(answer):
-                    status, headers, body = answer(self)
-                else:
-                    status, headers, body = 200, {"Content-Type": "text/html"}, answer
-                if isinstance(body, str):
-                    body = body.encode()
-                self.send_response(status)
-                for key, value in headers.items():
-                    self.send_header(key, value)
-                self.send_header("Content-Length", str(len(body)))
-                self.send_header("Cache-Control", "no-store")
-                self.end_headers()
-                self.wfile.write(body)
-
-        class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
-            daemon_threads = True
-
-            def handle_error(self, request, client_address):
-                pass  # a shell ended mid-request is no failure of the service
-
-        self.server = Server(("127.0.0.1", 0), Handler)
-        self.port = self.server.server_address[1]
-        self.origin = "http://127.0.0.1:%d" % self.port
-        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
-        self.thread.start()
-
-    def close(self):
-        self.server.shutdown()
-        self.server.server_close()
+    def respond(self, handler):
+        parsed = urllib.parse.urlsplit(handler.path)
+        if parsed.path != "/report":
+            return super().respond(handler)
+        body = b""
+        if urllib.parse.parse_qs(parsed.query).get("what") == ["alive"]:
+            with self.condition:
+                body, self.next_page = (self.next_page or "").encode(), None
+        return 200, {"Content-Type": "text/plain"}, body
 
     def wait_for(self, predicate, timeout=DEFAULT_TIMEOUT, after=0.0):
-        """The first request after `after` (monotonic) that satisfies the
-        predicate, or None when none came within the timeout."""
-        deadline = time.monotonic() + timeout
-        with self.condition:
-            while True:
-                for request in self.requests:
-                    if request.time >= after and predicate(request):
-                        return request
-                remaining = deadline - time.monotonic()
-                if remaining <= 0:
-                    return None
-                self.condition.wait(remaining)
+        return super().wait_for(predicate, timeout, after)
 
     def wait_report(self, page, what, timeout=DEFAULT_TIMEOUT, after=0.0):
         return self.wait_for(lambda r: r.route == "/report" and r.query.get("page") == page and
@@ -175,10 +104,6 @@ class FakeService:
         """Makes the page shown now go to `path` (an ordinary navigation)."""
         with self.condition:
             self.next_page = path
-
-    def requested(self, route):
-        with self.condition:
-            return [r for r in self.requests if r.route == route]
 
 
 class ShellProcess:

@@ -16,8 +16,6 @@ struct NavigationCallback {
 
 enum class Verdict { Use, Ignore, DecideWhenFrameKnown };
 
-bool IsWebScheme(const url::Url& url) { return url.scheme() == "http" || url.scheme() == "https"; }
-
 // Navigation types that only a user's action in the page starts.
 bool IsUserNavigation(WebKitNavigationAction* action) {
   return webkit_navigation_action_get_navigation_type(action) != WEBKIT_NAVIGATION_TYPE_OTHER;
@@ -41,7 +39,7 @@ Verdict DecideNavigation(NavigationCallback& callback, WebKitNavigationAction* a
       StartSignIn(callback);
       return Verdict::Ignore;
     case NavigationDecision::OpenInBrowser:
-      if (IsWebScheme(*requested) && !IsUserNavigation(action)) return Verdict::DecideWhenFrameKnown;
+      if (requested->IsHttpOrHttps() && !IsUserNavigation(action)) return Verdict::DecideWhenFrameKnown;
       OpenExternal(*requested, *callback.opener);
       return Verdict::Ignore;
   }
