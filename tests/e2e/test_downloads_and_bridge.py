@@ -58,6 +58,17 @@ class DownloadTest(ShellTestCase):
                 self.assertEqual(self._read(path), route, os.listdir(self.desktop.downloads))
                 self.assert_page_stays("start", since)
 
+    def test_a_removed_downloads_folder_is_made_again(self):
+        os.rmdir(self.desktop.downloads)
+        self.serve("/files/first", attachment(b"first"))
+        shell, window = self.open_shell_on(page("start"))
+        self.service.go_to("/files/first")
+        path = os.path.join(self.desktop.downloads, "report.txt")
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline and self._read(path) != "first":
+            time.sleep(0.05)
+        self.assertEqual(self._read(path), "first", shell.output())
+
     def test_two_downloads_of_one_name_at_once_both_land(self):
         both_asked = threading.Barrier(2, timeout=20)
 
