@@ -13,7 +13,7 @@ std::int32_t Centre(std::int32_t origin, std::uint32_t area, std::uint32_t lengt
 
 }  // namespace
 
-PhysicalPosition CentredOn(const MonitorArea& area, PhysicalSize size) {
+PhysicalPosition CentredWithin(const MonitorArea& area, PhysicalSize size) {
   return {Centre(area.origin.x, area.size.width, size.width),
           Centre(area.origin.y, area.size.height, size.height)};
 }

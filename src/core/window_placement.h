@@ -7,8 +7,10 @@
 namespace vexmor {
 
 // The position that centres a window of `size` on `area` (the primary
-// monitor's work area). A window larger than the area starts at its top-left
-// corner, so that its title bar stays on the monitor.
-PhysicalPosition CentredOn(const MonitorArea& area, PhysicalSize size);
+// monitor's work area), for a window the shell places itself. Unlike
+// CentredOn (core/geometry_tracker.h), where a window merely counts as being,
+// a window larger than the area starts at its top-left corner, so that its
+// title bar stays on the monitor.
+PhysicalPosition CentredWithin(const MonitorArea& area, PhysicalSize size);
 
 }  // namespace vexmor

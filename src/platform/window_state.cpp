@@ -30,7 +30,7 @@ constexpr guint SettleMilliseconds = 150;
 class TrackedWindow {
  public:
   TrackedWindow(WindowState& owner, std::string label, GtkWindow* window, GeometryTracker& tracker,
-                PhysicalPosition assumed_position);
+                std::optional<PhysicalPosition> assumed_position);
   ~TrackedWindow();
   TrackedWindow(const TrackedWindow&) = delete;
   TrackedWindow& operator=(const TrackedWindow&) = delete;
@@ -70,7 +70,7 @@ void CentreOnPrimaryMonitor(GtkGeometryWindow& window, std::optional<PhysicalSiz
   if (!window.ReportsPositions()) return;  // the compositor places it
   const std::optional<MonitorArea> area = window.PrimaryWorkArea();
   const std::optional<PhysicalSize> size = saved_size ? saved_size : window.InnerSize();
-  if (area && size) (void)window.SetOuterPosition(CentredOn(*area, *size));
+  if (area && size) (void)window.SetOuterPosition(CentredWithin(*area, *size));
 }
 
 class WindowState final : public Facility, private LiveWindows {
@@ -89,12 +89,12 @@ class WindowState final : public Facility, private LiveWindows {
     if (!tracker_) return;
     const GeometryMap records = tracker_->Records();
     const auto saved = records.find(label);
-    const PhysicalPosition assumed =
-        saved == records.end() ? PhysicalPosition{} : PhysicalPosition{saved->second.x, saved->second.y};
-    const std::optional<PhysicalSize> saved_size =
-        saved == records.end() || IsDefaultGeometry(saved->second)
-            ? std::nullopt
-            : std::optional(PhysicalSize{saved->second.width, saved->second.height});
+    std::optional<PhysicalPosition> assumed;  // a default record holds no position
+    std::optional<PhysicalSize> saved_size;
+    if (saved != records.end() && !IsDefaultGeometry(saved->second)) {
+      assumed = PhysicalPosition{saved->second.x, saved->second.y};
+      saved_size = PhysicalSize{saved->second.width, saved->second.height};
+    }
 
     auto tracked = std::make_unique<TrackedWindow>(*this, std::string(label), window, *tracker_, assumed);
     CentreOnPrimaryMonitor(tracked->geometry(), saved_size);
@@ -121,7 +121,7 @@ class WindowState final : public Facility, private LiveWindows {
 };
 
 TrackedWindow::TrackedWindow(WindowState& owner, std::string label, GtkWindow* window,
-                             GeometryTracker& tracker, PhysicalPosition assumed_position)
+                             GeometryTracker& tracker, std::optional<PhysicalPosition> assumed_position)
     : owner_(owner),
       label_(std::move(label)),
       window_(window),

@@ -8,6 +8,7 @@ Every process started here is ended by its own pid.
 
 import json
 import os
+import re
 import resource
 import shutil
 import signal
@@ -395,11 +396,134 @@ class Desktop:
             return True
 
 
+class WaylandDesktop(Desktop):
+    """Headless Weston instead of Xvfb and openbox: the shell is a Wayland
+    client (GDK_BACKEND=wayland, no DISPLAY). The compositor has no input
+    devices, so pages are led by script and the sign-in return by an HTTP
+    client; its protocol log tells which windows the clients made."""
+
+    SOCKET = "wayland-vexmor-e2e"
+
+    def _start_display(self):
+        self.display = None
+        self.weston_log = os.path.join(self.root, "weston.log")
+        # The pixman renderer draws, so that screenshots show the windows;
+        # --debug lets weston-screenshooter take them.
+        self.weston = self._spawn(
+            ["weston", "--backend=headless-backend.so", "--socket=" + self.SOCKET, "--no-config",
+             "--width=1920", "--height=1080", "--use-pixman", "--debug",
+             "--log=" + self.weston_log, "--logger-scopes=log,proto"],
+            self.base_env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        socket_path = os.path.join(self.xdg["XDG_RUNTIME_DIR"], self.SOCKET)
+        deadline = time.monotonic() + 10
+        while not os.path.exists(socket_path):
+            if self.weston.poll() is not None or time.monotonic() > deadline:
+                raise RuntimeError("weston did not start")
+            time.sleep(0.05)
+        self.wayland_display = self.SOCKET
+
+    def _start_window_manager(self):
+        pass  # the compositor's own desktop shell manages the windows
+
+    def base_env(self):
+        env = super().base_env()
+        if getattr(self, "wayland_display", None):
+            env["WAYLAND_DISPLAY"] = self.wayland_display
+        return env
+
+    def env(self, **extra):
+        env = self.base_env()
+        env["GDK_BACKEND"] = "wayland"
+        if getattr(self, "bus_address", None):
+            env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
+        env.update(extra)
+        return env
+
+    def toplevels(self):
+        """The top-level windows that clients made and have not destroyed, as
+        (client, object) pairs from the compositor's protocol log."""
+        made = []
+        with open(self.weston_log, errors="replace") as log:
+            for line in log:
+                created = _GET_TOPLEVEL.search(line)
+                if created:
+                    made.append(created.groups())
+                    continue
+                destroyed = _DESTROY_TOPLEVEL.search(line)
+                if destroyed and destroyed.groups() in made:
+                    made.remove(destroyed.groups())
+        return made
+
+    def wait_for_window(self, timeout=DEFAULT_TIMEOUT):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            windows = self.toplevels()
+            if windows:
+                return windows[0]
+            time.sleep(0.05)
+        raise AssertionError("no window appeared")
+
+    def screenshot(self, path):
+        folder = tempfile.mkdtemp(dir=self.root)
+        subprocess.run(["weston-screenshooter"], env=self.env(), cwd=folder, capture_output=True,
+                       timeout=DEFAULT_TIMEOUT)
+        shots = os.listdir(folder)
+        if shots:
+            shutil.move(os.path.join(folder, shots[0]), path)
+
+
+class XdgActivationDesktop(WaylandDesktop):
+    """A headless sway instead of Weston, for its xdg-activation, which this
+    Weston lacks. Sway refuses to run as root, so under root it runs in a
+    user namespace of its own."""
+
+    def _start_display(self):
+        self.display = None
+        config = os.path.join(self.root, "sway.conf")
+        with open(config, "w") as f:
+            f.write("output HEADLESS-1 resolution 1920x1080\n")
+        env = self.base_env()
+        env.update({"WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1",
+                    "WLR_RENDERER": "pixman"})
+        argv = ["sway", "-c", config]
+        if os.getuid() == 0:
+            argv = ["unshare", "--user", "--map-user=1000", "--map-group=1000"] + argv
+        self.sway = self._spawn(argv, env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        runtime = self.xdg["XDG_RUNTIME_DIR"]
+        deadline = time.monotonic() + 10
+        while True:
+            sockets = sorted(n for n in os.listdir(runtime) if re.fullmatch(r"wayland-\d+", n))
+            if sockets:
+                self.wayland_display = sockets[0]
+                return
+            if self.sway.poll() is not None or time.monotonic() > deadline:
+                raise RuntimeError("sway did not start")
+            time.sleep(0.05)
+
+
+_GET_TOPLEVEL = re.compile(r"client (\S+) rq xdg_surface@\d+\.get_toplevel\(new id xdg_toplevel@(\d+)\)")
+_DESTROY_TOPLEVEL = re.compile(r"client (\S+) rq xdg_toplevel@(\d+)\.destroy\(\)")
+
+# A GLib log line: "(program:pid): Domain-LEVEL **: hh:mm:ss.mmm: message".
+_GLIB_LOG_LINE = re.compile(r"^\(([^:()]+):\d+\): ([\w-]+)-(CRITICAL|WARNING) \*\*: [\d:.]+: (.*)$")
+
+
+def glib_complaints(output):
+    """The GLib criticals and warnings in a process's output, as
+    (domain, level, message) without the program, pid and time."""
+    found = []
+    for line in output.splitlines():
+        match = _GLIB_LOG_LINE.match(line.strip())
+        if match:
+            found.append(match.group(2, 3, 4))
+    return found
+
+
 class ShellTestCase(unittest.TestCase):
     """One desktop and one fake service per test; the shell started by a test
     is ended with it."""
 
-    desktop_class = Desktop  # a test may bring a desktop of another shape
+    desktop_class = Desktop
 
     def setUp(self):
         if not VEXMOR_BIN or not os.access(VEXMOR_BIN, os.X_OK):

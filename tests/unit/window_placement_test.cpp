@@ -23,7 +23,7 @@ TEST(WindowPlacement, CentredOnThePrimaryWorkArea) {
       {"only wider: centred in the other direction", {{0, 0}, {1024, 1080}}, {1280, 820},
        {0, 130}},
   };
-  for (const auto& c : cases) EXPECT_EQ(CentredOn(c.area, c.size), c.expected) << c.why;
+  for (const auto& c : cases) EXPECT_EQ(CentredWithin(c.area, c.size), c.expected) << c.why;
 }
 
 }  // namespace

@@ -67,6 +67,21 @@ void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer dat
     ShowDownload(web_view, download, feedback.app, *feedback.opener);
 }
 
+gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                        WebKitPolicyDecisionType type, gpointer) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+  if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return FALSE;
+  const EngineShows shows = webkit_response_policy_decision_is_mime_type_supported(response)
+                                ? EngineShows::Yes
+                                : EngineShows::No;
+  const unsigned status =
+      webkit_uri_response_get_status_code(webkit_response_policy_decision_get_response(response));
+  if (!DownloadsMainFrameResponse(status, shows)) return FALSE;  // the engine's own handling
+  webkit_policy_decision_download(decision);
+  return TRUE;
+}
+
 }  // namespace
 
 void AttachDownloadCallback(WebKitWebContext* context, Application& app, Opener& opener) {
@@ -76,15 +91,8 @@ void AttachDownloadCallback(WebKitWebContext* context, Application& app, Opener&
                         GConnectFlags{});
 }
 
-gboolean DownloadUnshowableResponse(WebKitResponsePolicyDecision* decision) {
-  WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
-  const EngineShows shows = webkit_response_policy_decision_is_mime_type_supported(decision)
-                                ? EngineShows::Yes
-                                : EngineShows::No;
-  if (!DownloadsMainFrameResponse(webkit_uri_response_get_status_code(response), shows))
-    return FALSE;
-  webkit_policy_decision_download(WEBKIT_POLICY_DECISION(decision));
-  return TRUE;
+void AttachUnshowableResponseDownloads(WebKitWebView* web_view) {
+  g_signal_connect(web_view, "decide-policy", G_CALLBACK(OnDecidePolicy), nullptr);
 }
 
 }  // namespace vexmor::platform

@@ -13,8 +13,8 @@ namespace vexmor::platform {
 
 void AttachDownloadCallback(WebKitWebContext* context, Application& app, Opener& opener);
 
-// The main frame's response: one that the engine cannot show is downloaded
-// (TRUE, decided); any other is left to the engine (FALSE).
-gboolean DownloadUnshowableResponse(WebKitResponsePolicyDecision* decision);
+// A main-frame response that the engine cannot show is downloaded; any other
+// is left to the engine. Attached after the navigation callback.
+void AttachUnshowableResponseDownloads(WebKitWebView* web_view);
 
 }  // namespace vexmor::platform
