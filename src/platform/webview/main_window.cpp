@@ -12,6 +12,7 @@
 #include "platform/webview/navigation_callback.h"
 #include "platform/webview/new_window_callback.h"
 #include "platform/opener.h"
+#include "platform/webview/recovery.h"
 #include "platform/webview/web_profile.h"
 #include "platform/webview/window_content.h"
 
@@ -90,6 +91,7 @@ std::optional<SetupError> BuildMainWindow(Application& app) {
   g_object_unref(content);
   AttachNavigationCallback(web_view, app.Handle(), service_origin, *opener);
   AttachNewWindowCallback(web_view, *opener);
+  AttachRecovery(web_view, service_origin);
 
   // The load starts before the window exists, so the engine's processes come
   // up while GTK builds and maps the window.
