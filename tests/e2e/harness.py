@@ -82,12 +82,12 @@ class Request:
 
 
 class FakeService:
-    """http.server on 127.0.0.1, port 0: serves routes a test sets and records
-    every request. It also answers proxy CONNECTs (refusing them), so that a
+    """http.server on 127.0.0.1 (on `port`, or one the system chooses): serves
+    routes a test sets and records every request. It also answers proxy CONNECTs (refusing them), so that a
     shell that falls back to its built-in origin is seen without any traffic
     leaving the machine."""
 
-    def __init__(self):
+    def __init__(self, port=0):
         self.routes = {}
         self.requests = []
         self.next_page = None
@@ -143,7 +143,7 @@ class FakeService:
             def handle_error(self, request, client_address):
                 pass  # a shell ended mid-request is no failure of the service
 
-        self.server = Server(("127.0.0.1", 0), Handler)
+        self.server = Server(("127.0.0.1", port), Handler)
         self.port = self.server.server_address[1]
         self.origin = "http://127.0.0.1:%d" % self.port
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
