@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""The web process gone or stuck: killed by its pid, the window loads its page
+again at once in a new one, with the session's cookies; killed twice within
+30 s, the shell's "page stopped" page stands in its place until its button
+is pressed. A page in an endless loop: the window offers, in a bar above the
+page, to wait or to reload, and reload starts the page afresh."""
+
+import os
+import signal
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from harness import ShellTestCase, page  # noqa: E402
+from recovery_views import page_brightness, screenshot, web_processes  # noqa: E402
+
+DARK = 0.1
+
+
+class WebProcessRecovery(ShellTestCase):
+    def open_counted_start_page(self, body_for_visit=lambda visit: ""):
+        """Serves /console/code as page "start-<visit>", with a session cookie;
+        returns (shell, window)."""
+        visits = []
+
+        def start(handler):
+            visits.append(handler.headers.get("Cookie"))
+            name = "start-%d" % len(visits)
+            return 200, {"Content-Type": "text/html", "Set-Cookie": "session=kept; Path=/"}, \
+                page(name, body_for_visit(len(visits)))
+
+        self.visits = visits
+        self.serve("/console/code", start)
+        shell = self.start_shell()
+        self.assertIsNotNone(self.service.wait_report("start-1", "marker"),
+                             "the start page never reported: " + shell.output())
+        return shell, self.desktop.wait_for_window()
+
+    def kill_web_process(self, shell):
+        processes = web_processes(shell.pid)
+        self.assertEqual(len(processes), 1, "one web process below the shell")
+        os.kill(processes[0], signal.SIGKILL)
+        return time.monotonic(), processes[0]
+
+    def test_a_killed_web_process_is_replaced_and_a_second_kill_stops_the_page(self):
+        shell, window = self.open_counted_start_page()
+
+        killed_at, _ = self.kill_web_process(shell)
+        report = self.service.wait_report("start-2", "marker", timeout=10)
+        self.assertIsNotNone(report, "the page was not loaded again: " + shell.output())
+        request = self.service.wait_for(lambda r: r.route == "/console/code", after=killed_at)
+        print("kill to /console/code requested: %.3f s" % (request.time - killed_at))
+        self.assertLess(request.time - killed_at, 2.0)
+        self.assertEqual(self.visits[1], "session=kept", "the session's cookie was lost")
+        self.assert_page_stays("start-2", time.monotonic())
+
+        killed_at, _ = self.kill_web_process(shell)
+        time.sleep(3)
+        path = screenshot(self.desktop, "page-stopped")
+        self.assertLess(page_brightness(self.desktop, window, path), DARK,
+                        "the page stopped page is not shown: " + path)
+        self.assertEqual(len(self.visits), 2, "the page was loaded into a crash loop")
+
+        # A click on the page, then the keyboard to its one button.
+        since = time.monotonic()
+        self.desktop.click(window)
+        self.desktop.run("xdotool", "key", "Tab", "Return")
+        self.assertIsNotNone(self.service.wait_report("start-3", "marker", after=since),
+                             "the button did not load the page")
+        self.assertEqual(self.visits[2], "session=kept")
+
+    def test_a_page_in_an_endless_loop_is_offered_a_reload_that_starts_it_afresh(self):
+        loop = "<script>setTimeout(function () { for (;;) {} }, 500);</script>"
+        shell, window = self.open_counted_start_page(lambda visit: loop if visit == 1 else "")
+        looping = web_processes(shell.pid)
+        time.sleep(1.0)
+        # The engine notices a web process that does not take the input it is sent.
+        self.desktop.click(window)
+        self.desktop.run("xdotool", "key", "x")
+        time.sleep(7)
+        path = screenshot(self.desktop, "page-not-answering")
+        self.assertEqual(len(self.visits), 1)
+
+        # The bar's "wait" has the keyboard focus; "reload" is next to it.
+        since = time.monotonic()
+        self.desktop.run("xdotool", "key", "Tab", "Return")
+        self.assertIsNotNone(self.service.wait_report("start-2", "marker", after=since),
+                             "reload did not start the page afresh; screenshot " + path)
+        self.assertTrue(all(not os.path.exists("/proc/%d" % pid) or
+                            pid not in web_processes(shell.pid) for pid in looping),
+                        "the looping web process was not ended")
+        self.assert_page_stays("start-2", time.monotonic())
+        screenshot(self.desktop, "page-not-answering-reloaded")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
