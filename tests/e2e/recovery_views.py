@@ -22,13 +22,13 @@ def screenshot(desktop, name):
     return path
 
 
-def page_brightness(desktop, window, path, top=0):
+def page_brightness(desktop, window, path, bottom=None):
     """Mean brightness (0 black .. 1 white) of the window's client area in the
-    screenshot at `path`, leaving out `top` pixels (a bar above the page)."""
+    screenshot at `path`, or of its `bottom` topmost rows."""
     out = desktop.run("xdotool", "getwindowgeometry", "--shell", str(window))
     g = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
-    crop = "%dx%d+%d+%d" % (int(g["WIDTH"]), int(g["HEIGHT"]) - top, int(g["X"]),
-                            int(g["Y"]) + top)
+    height = int(g["HEIGHT"]) if bottom is None else bottom
+    crop = "%dx%d+%d+%d" % (int(g["WIDTH"]), height, int(g["X"]), int(g["Y"]))
     mean = subprocess.run(["convert", path, "-crop", crop, "-colorspace", "Gray", "-format",
                            "%[fx:mean]", "info:"], capture_output=True, text=True, check=True)
     return float(mean.stdout)

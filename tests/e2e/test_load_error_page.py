@@ -73,7 +73,8 @@ class LoadErrorPage(ShellTestCase):
         self.assertIsNotNone(request, "the shell never tried again: " + shell.output())
         waited = request.time - started
         print("service up to /console/code requested: %.3f s" % waited)
-        self.assertLess(waited, RETRY_INTERVAL + 0.5)
+        # One interval, and the moment the reload takes to reach the service.
+        self.assertLess(waited, RETRY_INTERVAL + 0.25)
         history = service.wait_report("start", "history")
         self.assertIsNotNone(history, "the page did not load")
         self.assertEqual(history.query["length"], "1", "the error page left an entry of its own")

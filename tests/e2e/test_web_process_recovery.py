@@ -43,6 +43,19 @@ class WebProcessRecovery(ShellTestCase):
         os.kill(processes[0], signal.SIGKILL)
         return time.monotonic(), processes[0]
 
+    def wait_for_bar(self, window, shown, timeout):
+        """Whether the bar above the page is `shown` (or gone) within the
+        timeout: the strip at the top of the client area is the bar's colour,
+        not the test page's white."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            path = screenshot(self.desktop, "bar-check")
+            strip = page_brightness(self.desktop, window, path, bottom=30)
+            if (strip < 0.97) == shown:
+                return True
+            time.sleep(0.2)
+        return False
+
     def test_a_killed_web_process_is_replaced_and_a_second_kill_stops_the_page(self):
         shell, window = self.open_counted_start_page()
 
@@ -78,9 +91,15 @@ class WebProcessRecovery(ShellTestCase):
         # The engine notices a web process that does not take the input it is sent.
         self.desktop.click(window)
         self.desktop.run("xdotool", "key", "x")
-        time.sleep(7)
+        self.assertTrue(self.wait_for_bar(window, True, 10), "no offer to wait or reload")
         path = screenshot(self.desktop, "page-not-answering")
         self.assertEqual(len(self.visits), 1)
+
+        # "Wait" has the keyboard focus: the bar goes, and comes back while
+        # the page still does not answer.
+        self.desktop.run("xdotool", "key", "Return")
+        self.assertTrue(self.wait_for_bar(window, False, 2), "the bar stayed after wait")
+        self.assertTrue(self.wait_for_bar(window, True, 20), "no second offer")
 
         # The bar's "wait" has the keyboard focus; "reload" is next to it.
         since = time.monotonic()
