@@ -3,6 +3,7 @@ and the shell's web processes, found by pid below the shell's own."""
 
 import os
 import subprocess
+import time
 
 
 def reserve_port():
@@ -32,6 +33,21 @@ def page_brightness(desktop, window, path, bottom=None):
     mean = subprocess.run(["convert", path, "-crop", crop, "-colorspace", "Gray", "-format",
                            "%[fx:mean]", "info:"], capture_output=True, text=True, check=True)
     return float(mean.stdout)
+
+
+def shows_own_page(desktop, window, name, timeout=10.0):
+    """Whether the window shows one of the shell's own pages, which are dark
+    (#0b0b0d) where the engine's empty view and the test pages are white,
+    within the timeout. The last screenshot is kept as `name`. Returns
+    (shown, path)."""
+    deadline = time.monotonic() + timeout
+    while True:
+        path = screenshot(desktop, name)
+        if page_brightness(desktop, window, path) < 0.1:
+            return True, path
+        if time.monotonic() > deadline:
+            return False, path
+        time.sleep(0.2)
 
 
 def descendants(pid):

@@ -24,11 +24,9 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import private_network  # noqa: E402
 from harness import FakeService, ShellTestCase, page  # noqa: E402
-from recovery_views import page_brightness, reserve_port, screenshot  # noqa: E402
+from recovery_views import reserve_port, shows_own_page  # noqa: E402
 
 SERVICE_HOSTS = ["vexmor.com", "www.vexmor.com", "api.vexmor.com", "cf.vexmor.com"]
-# The shell's pages are dark (#0b0b0d); the engine's empty view is white.
-DARK = 0.1
 # Tries run every 2 s in the first minute, counted from the moment the page
 # shows; a try that connects reloads at once.
 RETRY_INTERVAL = 2.0
@@ -56,11 +54,8 @@ class LoadErrorPage(ShellTestCase):
         return service
 
     def assert_error_page_shown(self, name):
-        window = self.desktop.wait_for_window()
-        time.sleep(1.0)
-        path = screenshot(self.desktop, name)
-        self.assertLess(page_brightness(self.desktop, window, path), DARK,
-                        "the window does not show the load error page: " + path)
+        shown, path = shows_own_page(self.desktop, self.desktop.wait_for_window(), name)
+        self.assertTrue(shown, "the window does not show the load error page: " + path)
 
     def test_started_with_the_service_down_it_loads_once_the_service_is_up(self):
         port = reserve_port()
@@ -100,9 +95,9 @@ class LoadErrorPage(ShellTestCase):
         port = reserve_port()
         failed_at = self.start_shell_on_a_reset_port(
             port, env=self.desktop.env(GIO_USE_NETWORK_MONITOR="netlink"))
-        time.sleep(0.3)
+        time.sleep(0.1)
         service = self.start_service_on(port)
-        time.sleep(0.2)
+        time.sleep(0.1)
         back_at = time.monotonic()
         set_default_route(True)
         request = service.wait_for(lambda r: r.route == "/console/code", timeout=10)
@@ -226,10 +221,11 @@ class CertificateFailure(ShellTestCase):
     def test_a_certificate_that_does_not_verify_gets_no_way_past_and_is_tried_again(self):
         server = self.serve_https(self.bad)
         self.start_shell(None)
-        window = self.desktop.wait_for_window()
+        shown, path = shows_own_page(self.desktop, self.desktop.wait_for_window(),
+                                     "load-error-not-secure")
+        self.assertTrue(shown, "the window does not show the load error page: " + path)
+        # Tries run meanwhile; none gets past the certificate.
         time.sleep(2 * RETRY_INTERVAL)
-        path = screenshot(self.desktop, "load-error-not-secure")
-        self.assertLess(page_brightness(self.desktop, window, path), DARK, path)
         self.assertEqual(self.requests, [], "a request went out over the bad certificate")
         self.assertEqual(self.desktop.opened(), [], "the page went to the browser")
 

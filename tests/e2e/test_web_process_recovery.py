@@ -12,10 +12,9 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import ShellTestCase, page  # noqa: E402
-from recovery_views import page_brightness, screenshot, web_processes  # noqa: E402
-
-DARK = 0.1
+from harness import FakeService, ShellTestCase, page  # noqa: E402
+from recovery_views import (page_brightness, reserve_port, screenshot, shows_own_page,  # noqa: E402
+                            web_processes)
 
 
 class WebProcessRecovery(ShellTestCase):
@@ -68,11 +67,10 @@ class WebProcessRecovery(ShellTestCase):
         self.assertEqual(self.visits[1], "session=kept", "the session's cookie was lost")
         self.assert_page_stays("start-2", time.monotonic())
 
-        killed_at, _ = self.kill_web_process(shell)
-        time.sleep(3)
-        path = screenshot(self.desktop, "page-stopped")
-        self.assertLess(page_brightness(self.desktop, window, path), DARK,
-                        "the page stopped page is not shown: " + path)
+        self.kill_web_process(shell)
+        shown, path = shows_own_page(self.desktop, window, "page-stopped")
+        self.assertTrue(shown, "the page stopped page is not shown: " + path)
+        time.sleep(2)
         self.assertEqual(len(self.visits), 2, "the page was loaded into a crash loop")
 
         # A click on the page, then the keyboard to its one button.
@@ -82,6 +80,28 @@ class WebProcessRecovery(ShellTestCase):
         self.assertIsNotNone(self.service.wait_report("start-3", "marker", after=since),
                              "the button did not load the page")
         self.assertEqual(self.visits[2], "session=kept")
+
+    def test_a_web_process_killed_under_the_load_error_page_leaves_it_working(self):
+        port = reserve_port()
+        shell = self.start_shell("http://127.0.0.1:%d" % port)
+        window = self.desktop.wait_for_window()
+        self.assertTrue(shows_own_page(self.desktop, window, "load-error-before-kill")[0])
+        _, killed = self.kill_web_process(shell)
+        # The page is shown anew, in a new web process (a dead one would leave
+        # only its last picture, and a button that does nothing).
+        deadline = time.monotonic() + 5
+        while time.monotonic() < deadline and not [p for p in web_processes(shell.pid) if p != killed]:
+            time.sleep(0.1)
+        self.assertNotEqual([p for p in web_processes(shell.pid) if p != killed], [],
+                            "no new web process shows the page")
+        shown, path = shows_own_page(self.desktop, window, "load-error-after-kill")
+        self.assertTrue(shown, "the load error page is not shown again: " + path)
+
+        service = FakeService(port)
+        self.addCleanup(service.close)
+        service.routes["/console/code"] = page("start")
+        self.assertIsNotNone(service.wait_report("start", "marker", timeout=10),
+                             "the page did not load once the service was up")
 
     def test_a_page_in_an_endless_loop_is_offered_a_reload_that_starts_it_afresh(self):
         loop = "<script>setTimeout(function () { for (;;) {} }, 500);</script>"
