@@ -13,7 +13,11 @@ class StartupFailureTest(ShellTestCase):
     def test_failures_to_build_the_application(self):
         cases = [
             # why, environment changes (None removes), the message's start
-            ("no display at all", {"DISPLAY": None}, "error while running Vexmor: "),
+            ("no display at all", {"DISPLAY": None},
+             "error while running Vexmor: cannot open display: none set"),
+            ("a Wayland compositor that is not there",
+             {"DISPLAY": None, "GDK_BACKEND": "wayland", "WAYLAND_DISPLAY": "vexmor-no-compositor"},
+             "error while running Vexmor: cannot open display: WAYLAND_DISPLAY=vexmor-no-compositor"),
             ("no session bus to register on",
              {"DBUS_SESSION_BUS_ADDRESS": "unix:path=" + os.path.join(self.desktop.root, "no-bus")},
              "error while running Vexmor: "),

@@ -8,6 +8,7 @@
 #include "core/settings.h"
 #include "platform/webview/command_bridge.h"
 #include "platform/webview/download_callback.h"
+#include "platform/gtk_geometry_window.h"
 #include "platform/hardware_acceleration.h"
 #include "platform/webview/navigation_callback.h"
 #include "platform/webview/new_window_callback.h"
@@ -60,7 +61,12 @@ GtkWindow* MakeWindow(WebKitWebView* web_view) {
   minimum.min_width = MinimumWidth;
   minimum.min_height = MinimumHeight;
   gtk_window_set_geometry_hints(window, nullptr, &minimum, GDK_HINT_MIN_SIZE);
-  gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  // Centred where the client places its windows. Elsewhere the compositor
+  // places them, and GTK's centring would only ask for the pointer's
+  // position, which a seat without a pointer cannot give.
+  if (ClientPlacesWindows(gtk_widget_get_display(GTK_WIDGET(window)))) {
+    gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  }
   gtk_container_add(GTK_CONTAINER(window), MakeWindowContent(web_view));
   return window;
 }
