@@ -51,8 +51,7 @@ NavigationDecision NavigationPolicy(const url::Url& requested, const url::Url& s
     return Contains(SignInStartPaths, requested.SerializedPath()) ? NavigationDecision::SignIn
                                                             : NavigationDecision::Allow;
   }
-  // rule 4
-  if (domain == LocalAssetHost) return NavigationDecision::Allow;
+  // rule 4: LocalAssetHost over http(s) is no page of the shell's own.
   // rule 5
   if (IsGitHubSignInPage(domain, requested)) return NavigationDecision::Allow;
   // rule 6

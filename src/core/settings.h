@@ -4,6 +4,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <string_view>
 
 namespace vexmor {
@@ -38,6 +39,19 @@ inline constexpr std::array<std::string_view, 2> GitHubSignInPrefixes = {"/login
 // Mail and Telegram: their URLs always go to the system's default handler.
 // With "http" and "https" they are the only schemes handed to it.
 inline constexpr std::array<std::string_view, 2> HandedOverSchemes = {"mailto", "tg"};
+
+// New windows, scripted and redirected navigations handed to the browser:
+// at most this many in any second.
+inline constexpr std::size_t UnpromptedOpensPerSecond = 3;
+
+// The web process extension and the window: the names of its messages (each
+// with one string: the refused URL, the clicked link's URL, the form's
+// action), and the URI a refused main-frame request is rewritten to, which no
+// one serves, so its load fails and the page stays as it was.
+inline constexpr std::string_view NavigationRefusedMessage = "vexmor.navigation-refused";
+inline constexpr std::string_view FrameLinkClickedMessage = "vexmor.frame-link-clicked";
+inline constexpr std::string_view FrameFormSubmittedMessage = "vexmor.frame-form-submitted";
+inline constexpr std::string_view RefusedNavigationUri = "vexmor-refused:navigation";
 
 // The one window of the shell.
 inline constexpr std::string_view MainWindowLabel = "main";

@@ -51,6 +51,25 @@ class StartupFailureTest(ShellTestCase):
         self.assertEqual(self.desktop.shell_windows(), [])
         self.assertEqual(self.service.requested("/console/code"), [])
 
+    def test_a_window_without_the_web_process_extension(self):
+        # The binary and the web view module, but no web process extension:
+        # nothing would keep a scripted request from leaving, so no window.
+        lonely = os.path.join(self.desktop.root, "bin", "vexmor")
+        os.makedirs(os.path.dirname(lonely))
+        shutil.copy(harness.VEXMOR_BIN, lonely)
+        shutil.copy(os.path.join(os.path.dirname(harness.VEXMOR_BIN), "vexmor-webview.so"),
+                    os.path.dirname(lonely))
+        self.addCleanup(setattr, harness, "VEXMOR_BIN", harness.VEXMOR_BIN)
+        harness.VEXMOR_BIN = lonely
+        shell = self.start_shell()
+        self.assertEqual(shell.wait(timeout=20), -signal.SIGABRT, shell.output())
+        failure = [line for line in shell.output().splitlines()
+                   if line.startswith("Failed to setup app: ")]
+        self.assertTrue(failure, shell.output())
+        self.assertIn("web-process/vexmor-web-process.so: no such file", failure[0])
+        self.assertEqual(self.desktop.shell_windows(), [])
+        self.assertEqual(self.service.requested("/console/code"), [])
+
 
 if __name__ == "__main__":
     unittest.main()

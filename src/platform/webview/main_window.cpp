@@ -11,9 +11,9 @@
 #include "platform/gtk_geometry_window.h"
 #include "platform/hardware_acceleration.h"
 #include "platform/webview/navigation_callback.h"
-#include "platform/webview/new_window_callback.h"
 #include "platform/opener.h"
 #include "platform/webview/recovery.h"
+#include "platform/webview/web_process_extension.h"
 #include "platform/webview/web_profile.h"
 #include "platform/webview/window_content.h"
 
@@ -45,6 +45,10 @@ WebKitUserContentManager* MakeContentManager() {
 
 WebKitSettings* MakeSettings() {
   WebKitSettings* settings = webkit_settings_new();
+  // window.open without a click reaches the new-window callback too, which
+  // hands it to the browser (within the rate limit) instead of the engine
+  // dropping it unseen.
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
   if (!MachineOffersGpu()) {
     webkit_settings_set_hardware_acceleration_policy(settings,
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
@@ -83,6 +87,10 @@ std::optional<SetupError> BuildMainWindow(Application& app) {
   if (!opener) return SetupError{"the opener facility is not registered"};
 
   WebKitWebContext* context = MakeWebContext(app.context().assets);
+  if (auto failure = AttachWebProcessExtension(context, service_origin)) {
+    g_object_unref(context);
+    return SetupError{*failure};
+  }
   AttachDownloadCallback(context);
   WebKitUserContentManager* content = MakeContentManager();
   WebKitSettings* settings = MakeSettings();
@@ -96,7 +104,6 @@ std::optional<SetupError> BuildMainWindow(Application& app) {
   AttachCommandBridge(content, web_view, label, app.context().permissions);
   g_object_unref(content);
   AttachNavigationCallback(web_view, app.Handle(), service_origin, *opener);
-  AttachNewWindowCallback(web_view, *opener);
   AttachRecovery(web_view, service_origin);
 
   // The load starts before the window exists, so the engine's processes come
