@@ -22,8 +22,9 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import page_inspector  # noqa: E402
 import private_network  # noqa: E402
-from harness import FakeService, ShellTestCase, page  # noqa: E402
+from harness import FakeService, ShellTestCase, page, product_version  # noqa: E402
 from recovery_views import reserve_port, shows_own_page  # noqa: E402
 
 SERVICE_HOSTS = ["vexmor.com", "www.vexmor.com", "api.vexmor.com", "cf.vexmor.com"]
@@ -32,8 +33,6 @@ SERVICE_HOSTS = ["vexmor.com", "www.vexmor.com", "api.vexmor.com", "cf.vexmor.co
 RETRY_INTERVAL = 2.0
 # Sets the engine's reply to a page's "history" report apart.
 HISTORY_PAGE = page("start", "<script>report('history', {length: history.length});</script>")
-
-
 def set_default_route(present):
     """The private network's only route out: its presence is the network being there."""
     action = "replace" if present else "del"
@@ -58,9 +57,19 @@ class LoadErrorPage(ShellTestCase):
         self.assertTrue(shown, "the window does not show the load error page: " + path)
 
     def test_started_with_the_service_down_it_loads_once_the_service_is_up(self):
-        port = reserve_port()
-        shell = self.start_shell("http://127.0.0.1:%d" % port)
+        port, inspector_port = reserve_port(), reserve_port()
+        shell = self.start_shell("http://127.0.0.1:%d" % port,
+                                 env=self.desktop.env(**page_inspector.environment(inspector_port)))
         self.assert_error_page_shown("load-error-refused")
+        facts = page_inspector.shell_page_facts(self, inspector_port)
+        self.assertEqual(facts["title"], "Сервис не отвечает")
+        self.assertIn("127.0.0.1:%d " % port, facts["text"])
+        self.assertEqual(facts["buttons"], ["Повторить"])
+        # The shell's own origin, the marker and the closed bridge, as on every page.
+        self.assertEqual(facts["href"], "vexmor://app.localhost/load-error")
+        self.assertEqual(facts["marker"], product_version())
+        self.assertEqual(facts["bridge"], "Command open not allowed by ACL")
+        self.assertEqual(facts["history"], 1)
 
         started = time.monotonic()
         service = self.start_service_on(port)
@@ -122,9 +131,14 @@ class LoadErrorPage(ShellTestCase):
         self.assertEqual(history.query["length"], "1", "the error page left an entry of its own")
 
     def test_without_a_network_it_says_there_is_no_connection(self):
+        inspector_port = reserve_port()
         # No route leads to this address in the private network.
-        self.start_shell("https://10.20.30.40/")
+        shell = self.start_shell("https://10.20.30.40/", env=self.desktop.env(
+            **page_inspector.environment(inspector_port)))
         self.assert_error_page_shown("load-error-no-connection")
+        facts = page_inspector.shell_page_facts(self, inspector_port)
+        self.assertEqual(facts["title"], "Нет соединения")
+        self.assertIn("10.20.30.40.", facts["text"])
 
     def test_back_from_a_page_that_came_back_goes_where_it_went_before(self):
         dropped = []
@@ -220,10 +234,16 @@ class CertificateFailure(ShellTestCase):
 
     def test_a_certificate_that_does_not_verify_gets_no_way_past_and_is_tried_again(self):
         server = self.serve_https(self.bad)
-        self.start_shell(None)
+        inspector_port = reserve_port()
+        shell = self.start_shell(None, env=self.desktop.env(
+            **page_inspector.environment(inspector_port)))
         shown, path = shows_own_page(self.desktop, self.desktop.wait_for_window(),
                                      "load-error-not-secure")
         self.assertTrue(shown, "the window does not show the load error page: " + path)
+        facts = page_inspector.shell_page_facts(self, inspector_port)
+        self.assertEqual(facts["title"], "Соединение не защищено")
+        self.assertIn("vexmor.com:", facts["text"])
+        self.assertEqual(facts["buttons"], ["Повторить"], "nothing leads past the certificate")
         # Tries run meanwhile; none gets past the certificate.
         time.sleep(2 * RETRY_INTERVAL)
         self.assertEqual(self.requests, [], "a request went out over the bad certificate")

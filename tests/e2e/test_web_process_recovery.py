@@ -12,7 +12,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import FakeService, ShellTestCase, page  # noqa: E402
+import page_inspector  # noqa: E402
+from harness import FakeService, ShellTestCase, page, product_version  # noqa: E402
 from recovery_views import (page_brightness, reserve_port, screenshot, shows_own_page,  # noqa: E402
                             web_processes)
 
@@ -31,7 +32,9 @@ class WebProcessRecovery(ShellTestCase):
 
         self.visits = visits
         self.serve("/console/code", start)
-        shell = self.start_shell()
+        self.inspector_port = reserve_port()
+        shell = self.start_shell(env=self.desktop.env(
+            **page_inspector.environment(self.inspector_port)))
         self.assertIsNotNone(self.service.wait_report("start-1", "marker"),
                              "the start page never reported: " + shell.output())
         return shell, self.desktop.wait_for_window()
@@ -70,6 +73,13 @@ class WebProcessRecovery(ShellTestCase):
         self.kill_web_process(shell)
         shown, path = shows_own_page(self.desktop, window, "page-stopped")
         self.assertTrue(shown, "the page stopped page is not shown: " + path)
+        facts = page_inspector.shell_page_facts(self, self.inspector_port)
+        self.assertEqual(facts["title"], "Страница перестала работать")
+        self.assertIn("127.0.0.1:%d " % self.service.port, facts["text"])
+        self.assertEqual(facts["buttons"], ["Перезагрузить"])
+        self.assertEqual(facts["href"], "vexmor://app.localhost/page-stopped")
+        self.assertEqual(facts["marker"], product_version())
+        self.assertEqual(facts["bridge"], "Command open not allowed by ACL")
         time.sleep(2)
         self.assertEqual(len(self.visits), 2, "the page was loaded into a crash loop")
 
