@@ -12,6 +12,7 @@
 #include "platform/hardware_acceleration.h"
 #include "platform/webview/navigation_callback.h"
 #include "platform/opener.h"
+#include "platform/webview/recovery.h"
 #include "platform/webview/web_process_extension.h"
 #include "platform/webview/web_profile.h"
 #include "platform/webview/window_content.h"
@@ -103,6 +104,7 @@ std::optional<SetupError> BuildMainWindow(Application& app) {
   AttachCommandBridge(content, web_view, label, app.context().permissions);
   g_object_unref(content);
   AttachNavigationCallback(web_view, app.Handle(), service_origin, *opener);
+  AttachRecovery(web_view, service_origin);
   AttachUnshowableResponseDownloads(web_view);
 
   // The load starts before the window exists, so the engine's processes come
