@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/executable_directory.h"
+
 namespace vexmor::platform {
 namespace {
 
@@ -15,13 +17,10 @@ constexpr char ModuleFileName[] = "vexmor-webview.so";
 // Beside the executable (the build tree), else where the installation puts
 // it relative to the executable's directory.
 std::vector<std::string> ModuleCandidates() {
-  std::string executable(4096, '\0');
-  ssize_t length = readlink("/proc/self/exe", executable.data(), executable.size());
-  if (length <= 0) return {};
-  executable.resize(static_cast<size_t>(length));
-  const std::string directory = executable.substr(0, executable.rfind('/') + 1);
-  return {directory + ModuleFileName,
-          directory + VEXMOR_WEBVIEW_MODULE_FROM_BINDIR "/" + ModuleFileName};
+  const auto directory = ExecutableDirectory();
+  if (!directory) return {};
+  return {*directory + ModuleFileName,
+          *directory + VEXMOR_WEBVIEW_MODULE_FROM_BINDIR "/" + ModuleFileName};
 }
 
 }  // namespace
