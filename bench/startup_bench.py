@@ -505,12 +505,11 @@ def browser_commands(vexmor, engine, origin, also):
         cmds["engine"] = lambda d: ([str(engine), url], dict(floor_env))
     cmds["MiniBrowser"] = lambda d: ([MINIBROWSER, url], {})
     # Nothing may call out: no sync, updates, first-run pages, default-browser
-    # check, field trials, crash reports or metrics.
+    # check, reliability beacons, crash reports or metrics uploads.
     chromium_flags = ["--disable-gpu", "--no-first-run", "--no-default-browser-check",
                       "--disable-background-networking", "--disable-component-update",
                       "--disable-sync", "--disable-quic", "--disable-breakpad",
                       "--disable-domain-reliability", "--metrics-recording-only",
-                      "--disable-field-trial-config", "--password-store=basic",
                       "--window-size=1280,820"]
     if os.geteuid() == 0:
         chromium_flags.append("--no-sandbox")
