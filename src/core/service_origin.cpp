@@ -1,5 +1,6 @@
 #include "core/service_origin.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/fatal.h"
@@ -9,10 +10,10 @@ namespace vexmor {
 namespace {
 
 bool IsAcceptedOrigin(const url::Url& candidate) {
-  if (candidate.scheme() == "https") return true;
+  if (candidate.IsHttps()) return true;
   // A server on this machine is accepted with any scheme and port.
-  const std::optional<std::string> host = candidate.HostText();
-  return host && (*host == "127.0.0.1" || *host == "localhost");
+  const std::optional<std::string> host = candidate.SerializedHost();
+  return host && std::find(LoopbackHosts.begin(), LoopbackHosts.end(), *host) != LoopbackHosts.end();
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ constexpr guint SettleMilliseconds = 150;
 class TrackedWindow {
  public:
   TrackedWindow(WindowState& owner, std::string label, GtkWindow* window, GeometryTracker& tracker,
-                PhysicalPosition assumed_position);
+                std::optional<PhysicalPosition> assumed_position);
   ~TrackedWindow();
   TrackedWindow(const TrackedWindow&) = delete;
   TrackedWindow& operator=(const TrackedWindow&) = delete;
@@ -76,8 +76,10 @@ class WindowState final : public Facility, private LiveWindows {
     if (!tracker_) return;
     const GeometryMap records = tracker_->Records();
     const auto saved = records.find(label);
-    const PhysicalPosition assumed =
-        saved == records.end() ? PhysicalPosition{} : PhysicalPosition{saved->second.x, saved->second.y};
+    std::optional<PhysicalPosition> assumed;  // a default record holds no position
+    if (saved != records.end() && !IsDefaultGeometry(saved->second)) {
+      assumed = PhysicalPosition{saved->second.x, saved->second.y};
+    }
 
     auto tracked = std::make_unique<TrackedWindow>(*this, std::string(label), window, *tracker_, assumed);
     tracker_->OnWindowCreated(label, tracked->geometry());
@@ -103,7 +105,7 @@ class WindowState final : public Facility, private LiveWindows {
 };
 
 TrackedWindow::TrackedWindow(WindowState& owner, std::string label, GtkWindow* window,
-                             GeometryTracker& tracker, PhysicalPosition assumed_position)
+                             GeometryTracker& tracker, std::optional<PhysicalPosition> assumed_position)
     : owner_(owner),
       label_(std::move(label)),
       window_(window),

@@ -8,10 +8,11 @@
 #include "core/settings.h"
 #include "platform/webview/command_bridge.h"
 #include "platform/webview/download_callback.h"
+#include "platform/gtk_geometry_window.h"
 #include "platform/hardware_acceleration.h"
 #include "platform/webview/navigation_callback.h"
-#include "platform/webview/new_window_callback.h"
 #include "platform/opener.h"
+#include "platform/webview/web_process_extension.h"
 #include "platform/webview/web_profile.h"
 #include "platform/webview/window_content.h"
 
@@ -43,6 +44,10 @@ WebKitUserContentManager* MakeContentManager() {
 
 WebKitSettings* MakeSettings() {
   WebKitSettings* settings = webkit_settings_new();
+  // window.open without a click reaches the new-window callback too, which
+  // hands it to the browser (within the rate limit) instead of the engine
+  // dropping it unseen.
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
   if (!MachineOffersGpu()) {
     webkit_settings_set_hardware_acceleration_policy(settings,
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
@@ -59,7 +64,12 @@ GtkWindow* MakeWindow(WebKitWebView* web_view) {
   minimum.min_width = MinimumWidth;
   minimum.min_height = MinimumHeight;
   gtk_window_set_geometry_hints(window, nullptr, &minimum, GDK_HINT_MIN_SIZE);
-  gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  // Centred where the client places its windows. Elsewhere the compositor
+  // places them, and GTK's centring would only ask for the pointer's
+  // position, which a seat without a pointer cannot give.
+  if (ClientPlacesWindows(gtk_widget_get_display(GTK_WIDGET(window)))) {
+    gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  }
   gtk_container_add(GTK_CONTAINER(window), MakeWindowContent(web_view));
   return window;
 }
@@ -76,6 +86,10 @@ std::optional<SetupError> BuildMainWindow(Application& app) {
   if (!opener) return SetupError{"the opener facility is not registered"};
 
   WebKitWebContext* context = MakeWebContext(app.context().assets);
+  if (auto failure = AttachWebProcessExtension(context, service_origin)) {
+    g_object_unref(context);
+    return SetupError{*failure};
+  }
   AttachDownloadCallback(context);
   WebKitUserContentManager* content = MakeContentManager();
   WebKitSettings* settings = MakeSettings();
@@ -89,7 +103,6 @@ std::optional<SetupError> BuildMainWindow(Application& app) {
   AttachCommandBridge(content, web_view, label, app.context().permissions);
   g_object_unref(content);
   AttachNavigationCallback(web_view, app.Handle(), service_origin, *opener);
-  AttachNewWindowCallback(web_view, *opener);
 
   // The load starts before the window exists, so the engine's processes come
   // up while GTK builds and maps the window.
