@@ -2,8 +2,9 @@
 """Start-up benchmark of the shell against the engine floor and a Chromium app window.
 
 The engine floor (bench/engine_floor.c) is a bare WebKitGTK window with the web
-process sandbox on and the engine's defaults otherwise: what any shell on this
-engine pays. WebKitGTK's MiniBrowser can be measured as well (--browsers).
+process sandbox on: what any shell on this engine pays. Without a GPU it gets the
+GL switches the shell sets for itself, and keeps the engine's overlay scrollbars.
+WebKitGTK's MiniBrowser can be measured as well (--browsers).
 
 All browsers run in one session: one Xvfb display with openbox, one D-Bus session
 bus (the caller runs this under dbus-run-session), one local page served on
@@ -15,13 +16,14 @@ directories. For every run the harness records, counted from the exec of the bro
   first request  the server receives the request for /console/code
   load event     the page's load beacon arrives
   CPU by ...     the tree's CPU at those two moments
-  quiet          the tree's CPU rate stays below a threshold for 1 s (counted from
-                 exec, and from the load event)
+  quiet          the moment after the load event from which the tree's CPU rate
+                 stays below a threshold in every 1 s window (counted from exec,
+                 and from the load event)
   PSS            summed Pss of every process in the browser's tree, 3 s after load,
                  and the same memory with every page counted once (not lowered
                  when other programs map the same libraries)
   CPU            utime+stime of the tree (live processes plus reaped children)
-                 until the tree's CPU rate stays below a threshold for 1 s
+                 until it is quiet
   idle CPU       the tree's CPU rate for some seconds after that
 
 The runs are interleaved (the order rotates every round) after one warm-up round
@@ -730,8 +732,8 @@ def print_table(table, names, opts, out=sys.stdout):
         print("  ".join(c.rjust(w) if j else c.ljust(w) for j, (c, w) in enumerate(zip(r, widths))), file=out)
         if i == 0:
             print("  ".join("-" * w for w in widths), file=out)
-    print(f"quiet: tree CPU below {opts.quiet_rate * 100:.0f}% of one core for {opts.quiet_window:.1f} s"
-          f" after load (cap {opts.cap:.0f} s), then {opts.idle:.0f} s of idle; memory {opts.pss_delay:.0f} s after load: summed PSS of the"
+    print(f"quiet: from the load event on, tree CPU below {opts.quiet_rate * 100:.0f}% of one core in every"
+          f" {opts.quiet_window:.1f} s window to the end of the run (cap {opts.cap:.0f} s), then {opts.idle:.0f} s of idle; memory {opts.pss_delay:.0f} s after load: summed PSS of the"
           f" tree, and its resident pages each counted once (not lowered by other programs that"
           f" map the same libraries)", file=out)
     if "vexmor" in table and ref in table:
@@ -804,6 +806,8 @@ def main():
     wanted = [b.strip() for b in opts.browsers.split(",") if b.strip()]
     if "vexmor" in wanted and not vexmor:
         print(f"note: no vexmor binary at {opts.vexmor}; measuring the reference browsers only", file=sys.stdout, flush=True)
+    if "engine" in wanted and not engine:
+        print(f"note: no engine floor at {opts.engine}; measuring without it", file=sys.stdout, flush=True)
     if "Chromium" not in wanted:
         wanted.append("Chromium")
 
