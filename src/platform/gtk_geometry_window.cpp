@@ -91,6 +91,16 @@ std::optional<std::vector<MonitorArea>> GtkGeometryWindow::Monitors() {
   return monitors;
 }
 
+std::optional<MonitorArea> GtkGeometryWindow::PrimaryWorkArea() const {
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(gtk_widget_get_display(GTK_WIDGET(window_)));
+  if (!monitor) return std::nullopt;
+  GdkRectangle area;
+  gdk_monitor_get_workarea(monitor, &area);
+  const int scale = std::max(1, gdk_monitor_get_scale_factor(monitor));
+  return MonitorArea{{ToPhysical(area.x, scale), ToPhysical(area.y, scale)},
+                     {ToPhysicalLength(area.width, scale), ToPhysicalLength(area.height, scale)}};
+}
+
 bool GtkGeometryWindow::SetDecorations(Decorations decorations) {
   gtk_window_set_decorated(window_, decorations == Decorations::On);
   return true;

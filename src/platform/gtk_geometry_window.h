@@ -27,6 +27,10 @@ class GtkGeometryWindow final : public GeometryWindow {
   // Whether the display server reports where windows are.
   bool ReportsPositions() const { return reports_positions_; }
 
+  // The work area of the primary monitor (without panels), if the display
+  // names one.
+  std::optional<MonitorArea> PrimaryWorkArea() const;
+
   std::optional<PhysicalSize> InnerSize() override;
   std::optional<PhysicalPosition> OuterPosition() override;
   std::optional<bool> IsMaximized() override;

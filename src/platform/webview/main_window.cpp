@@ -12,6 +12,7 @@
 #include "platform/hardware_acceleration.h"
 #include "platform/webview/navigation_callback.h"
 #include "platform/opener.h"
+#include "platform/webview/recovery.h"
 #include "platform/webview/web_process_extension.h"
 #include "platform/webview/web_profile.h"
 #include "platform/webview/window_content.h"
@@ -90,7 +91,7 @@ std::optional<SetupError> BuildMainWindow(Application& app) {
     g_object_unref(context);
     return SetupError{*failure};
   }
-  AttachDownloadCallback(context);
+  AttachDownloadCallback(context, app, *opener);
   WebKitUserContentManager* content = MakeContentManager();
   WebKitSettings* settings = MakeSettings();
   auto* web_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
@@ -103,6 +104,8 @@ std::optional<SetupError> BuildMainWindow(Application& app) {
   AttachCommandBridge(content, web_view, label, app.context().permissions);
   g_object_unref(content);
   AttachNavigationCallback(web_view, app.Handle(), service_origin, *opener);
+  AttachRecovery(web_view, service_origin);
+  AttachUnshowableResponseDownloads(web_view);
 
   // The load starts before the window exists, so the engine's processes come
   // up while GTK builds and maps the window.
