@@ -1,6 +1,7 @@
 /* The engine floor of the start-up benchmark: the least a WebKitGTK window
  * needs to show a page, with the web process sandbox on and every other
- * setting the engine's default.
+ * setting the engine's default (without a GPU, the benchmark gives it the GL
+ * switches the shell sets for itself, in its environment).
  *   engine_floor URL
  * The window closes (and the program ends) on SIGTERM or when it is closed. */
 #include <glib-unix.h>
