@@ -7,8 +7,10 @@
 
 namespace vexmor {
 
-std::optional<LoadFailureKind> ClassifyLoadError(std::string_view domain, int code) {
+std::optional<LoadFailureKind> ClassifyLoadError(std::string_view domain, int code, LoadStop stop) {
   using namespace load_error;
+  // Rule 0.
+  if (stop == LoadStop::NoAnswerInTime) return LoadFailureKind::NotAnswering;
   // Rule 1.
   constexpr std::array<std::string_view, 4> not_failures = {
       EnginePolicyDomain, EngineDownloadDomain, EnginePluginDomain, EngineMediaDomain};

@@ -3,6 +3,9 @@
 // code, as GLib reports them).
 //
 // ClassifyLoadError applies these rules in order:
+//   rule 0, a load the shell stopped itself because no response to it came
+//           within MainFrameAnswerTimeout: NotAnswering, whatever the engine
+//           reports for it (a cancelled load);
 //   rule 1, not a failure to show: a cancelled load (GIO or the engine), any
 //           error of the engine's policy, download, plugin or media domains,
 //           and the engine's "unknown protocol" and "file does not exist";
@@ -54,8 +57,14 @@ inline constexpr int EngineCancelled = 302;
 inline constexpr int EngineFileDoesNotExist = 303;
 }  // namespace load_error
 
+// Who ended a load that failed: the engine, or the shell for want of an answer.
+enum class LoadStop {
+  ByEngine,
+  NoAnswerInTime,
+};
+
 // nullopt: not a failure the load error page is shown for (rule 1).
-std::optional<LoadFailureKind> ClassifyLoadError(std::string_view domain, int code);
+std::optional<LoadFailureKind> ClassifyLoadError(std::string_view domain, int code, LoadStop stop);
 
 // Whether a failed main-frame load of `url` gets the shell's load error page:
 // an "http" or "https" URL that the navigation policy keeps in the window.

@@ -72,6 +72,11 @@ inline constexpr std::chrono::milliseconds LoadRetryFirstInterval{2000};
 inline constexpr std::chrono::milliseconds LoadRetryFirstPeriod{60000};
 inline constexpr std::chrono::milliseconds LoadRetryLongestInterval{60000};
 inline constexpr std::chrono::seconds ReachabilityCheckTimeout{10};
+// How long a main-frame load of a page the window keeps may wait for its
+// response (the status and headers; a slow body is never cut) before the shell
+// stops it and shows the "does not answer" page. The engine itself waits far
+// longer on a connection that was accepted and stays silent.
+inline constexpr std::chrono::seconds MainFrameAnswerTimeout{20};
 inline constexpr std::chrono::milliseconds WebProcessCrashLoopWindow{30000};
 // How long the page must have stopped answering (the engine notices after
 // about 3 s) before the window offers to reload it, and again after "wait".

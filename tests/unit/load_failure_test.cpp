@@ -56,7 +56,21 @@ TEST(ClassifyLoadError, ByDomainAndCode) {
       {"g-tls-error-quark-x", 2, Kind::NotAnswering, "rule 5: domains compare exactly"},
   };
   for (const ErrorCase& c : cases) {
-    EXPECT_EQ(ClassifyLoadError(c.domain, c.code), c.expected)
+    EXPECT_EQ(ClassifyLoadError(c.domain, c.code, LoadStop::ByEngine), c.expected)
+        << c.why << " (" << c.domain << ", " << c.code << ")";
+  }
+}
+
+TEST(ClassifyLoadError, StoppedByTheShellForWantOfAnAnswer) {
+  // Rule 0 comes first: stopping a load makes the engine report it cancelled,
+  // which alone gets no page (rule 1).
+  const ErrorCase cases[] = {
+      {"WebKitNetworkError", 302, Kind::NotAnswering, "the engine's cancel after the stop"},
+      {"g-io-error-quark", 19, Kind::NotAnswering, "GIO's cancel after the stop"},
+      {"g-io-error-quark", 24, Kind::NotAnswering, "a timeout of its own at the same moment"},
+  };
+  for (const ErrorCase& c : cases) {
+    EXPECT_EQ(ClassifyLoadError(c.domain, c.code, LoadStop::NoAnswerInTime), c.expected)
         << c.why << " (" << c.domain << ", " << c.code << ")";
   }
 }

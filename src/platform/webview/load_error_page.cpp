@@ -6,6 +6,7 @@
 #include "core/load_failure.h"
 #include "core/settings.h"
 #include "core/shell_pages.h"
+#include "platform/webview/answer_deadline.h"
 #include "platform/webview/load_retry.h"
 #include "platform/webview/shell_page.h"
 
@@ -28,7 +29,10 @@ static_assert(load_error::EngineFileDoesNotExist == WEBKIT_NETWORK_ERROR_FILE_DO
 
 struct ErrorPageState {
   ErrorPageState(WebKitWebView* view, url::Url origin)
-      : web_view(view), service_origin(std::move(origin)), retry([this] { OnReachable(); }) {}
+      : web_view(view),
+        service_origin(origin),
+        deadline(view, std::move(origin)),
+        retry([this] { OnReachable(); }) {}
 
   void OnReachable() {
     if (shown && !page_pending) webkit_web_view_reload(web_view);
@@ -44,6 +48,7 @@ struct ErrorPageState {
   url::Url service_origin;
   std::optional<Shown> shown;  // the failed page the load error page stands for
   bool page_pending = false;   // the load error page was asked for and has not committed
+  AnswerDeadline deadline;
   LoadRetry retry;
 };
 
@@ -53,7 +58,8 @@ gboolean OnLoadFailed(WebKitWebView* web_view, WebKitLoadEvent, gchar* failing_u
   const std::optional<url::Url> failed = url::Url::Parse(failing_uri ? failing_uri : "");
   if (!failed || !IsShownInWindow(*failed, page.service_origin)) return FALSE;
   const std::optional<LoadFailureKind> kind =
-      ClassifyLoadError(g_quark_to_string(error->domain), error->code);
+      ClassifyLoadError(g_quark_to_string(error->domain), error->code,
+                        page.deadline.StoppedLoad() ? LoadStop::NoAnswerInTime : LoadStop::ByEngine);
   if (!kind) return FALSE;
 
   const bool same_page = page.shown && page.shown->uri == failing_uri;
@@ -69,6 +75,7 @@ gboolean OnLoadFailed(WebKitWebView* web_view, WebKitLoadEvent, gchar* failing_u
 
 void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   auto& page = *static_cast<ErrorPageState*>(data);
+  page.deadline.OnLoadChanged(event);
   if (!page.shown) return;
   switch (event) {
     case WEBKIT_LOAD_STARTED:
@@ -90,6 +97,15 @@ void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   }
 }
 
+gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                        WebKitPolicyDecisionType type, gpointer data) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE &&
+      webkit_response_policy_decision_is_main_frame_main_resource(
+          WEBKIT_RESPONSE_POLICY_DECISION(decision)))
+    static_cast<ErrorPageState*>(data)->deadline.OnResponse();
+  return FALSE;  // only watched here
+}
+
 void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
   auto& page = *static_cast<ErrorPageState*>(data);
   if (page.shown) page.shown->document_alive = false;
@@ -104,6 +120,7 @@ void AttachLoadErrorPage(WebKitWebView* web_view, url::Url service_origin) {
   g_signal_connect_data(web_view, "load-failed", G_CALLBACK(OnLoadFailed), page, DeletePage,
                         GConnectFlags{});
   g_signal_connect(web_view, "load-changed", G_CALLBACK(OnLoadChanged), page);
+  g_signal_connect(web_view, "decide-policy", G_CALLBACK(OnDecidePolicy), page);
   g_signal_connect(web_view, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), page);
 }
 

@@ -1,0 +1,44 @@
+// The limit on a main-frame load that waits for its response: a load of a
+// page the window keeps (core/load_failure.h) whose response (status and
+// headers) has not come within MainFrameAnswerTimeout is stopped, so that a
+// host that accepts the connection and stays silent ends in the load error
+// page like any other failure. A response that came, however slow its body,
+// is never cut.
+//
+// The owner passes the view's reports on; stopping the load makes the engine
+// report it as cancelled, and StoppedLoad tells that failure apart.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include "url/url.h"
+
+namespace vexmor::platform {
+
+class AnswerDeadline {
+ public:
+  AnswerDeadline(WebKitWebView* web_view, url::Url service_origin);
+  ~AnswerDeadline();
+  AnswerDeadline(const AnswerDeadline&) = delete;
+  AnswerDeadline& operator=(const AnswerDeadline&) = delete;
+
+  void OnLoadChanged(WebKitLoadEvent event);
+  // The main frame's response came.
+  void OnResponse();
+  // Whether the main-frame load under way, or the one that failed last, was
+  // stopped here.
+  bool StoppedLoad() const { return stopped_; }
+
+ private:
+  static gboolean OnExpired(gpointer self);
+
+  void Arm();
+  void Disarm();
+
+  WebKitWebView* web_view_;
+  url::Url service_origin_;
+  guint timer_ = 0;
+  bool stopped_ = false;
+};
+
+}  // namespace vexmor::platform
