@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The load error page: a service page that cannot be loaded (the port closed,
-the connection dropped, the network gone, a certificate that does not verify)
+the connection dropped, the network gone, a certificate that does not verify,
+a host that accepts the connection and never answers)
 gives way to the shell's own page, which says what failed and loads the page
 by itself once it can: on its schedule, and at once when the network comes
 back. It leaves no history entry of its own; the service's own error
@@ -25,12 +26,14 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import page_inspector  # noqa: E402
 import private_network  # noqa: E402
 from harness import FakeService, ShellTestCase, page, product_version  # noqa: E402
-from recovery_views import reserve_port, shows_own_page  # noqa: E402
+from recovery_views import page_brightness, reserve_port, screenshot, shows_own_page  # noqa: E402
 
 SERVICE_HOSTS = ["vexmor.com", "www.vexmor.com", "api.vexmor.com", "cf.vexmor.com"]
 # Tries run every 2 s in the first minute, counted from the moment the page
 # shows; a try that connects reloads at once.
 RETRY_INTERVAL = 2.0
+# How long a page may wait for its response before the shell stops it.
+ANSWER_TIMEOUT = 20.0
 # Sets the engine's reply to a page's "history" report apart.
 HISTORY_PAGE = page("start", "<script>report('history', {length: history.length});</script>")
 def set_default_route(present):
@@ -188,6 +191,148 @@ class LoadErrorPage(ShellTestCase):
                                  "the service's %d page was not shown" % status)
             self.assert_page_stays(name, time.monotonic())
             shell.end()
+
+
+class SilentService:
+    """A listener on 127.0.0.1 that accepts every connection and never
+    answers; once `partial` is set, a request gets the start of its headers
+    and nothing more. Records when each request came and when its client gave
+    up (closed its end)."""
+
+    def __init__(self, port):
+        self.listener = socket.socket()
+        self.listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        self.listener.bind(("127.0.0.1", port))
+        self.listener.listen()
+        self.partial = False
+        self.requests, self.given_up, self.connections = [], [], []
+        self.lock = threading.Lock()
+        threading.Thread(target=self._accept, daemon=True).start()
+
+    def _accept(self):
+        while True:
+            try:
+                connection, _ = self.listener.accept()
+            except OSError:
+                return
+            with self.lock:
+                self.connections.append(connection)
+            threading.Thread(target=self._hold, args=(connection,), daemon=True).start()
+
+    def _hold(self, connection):
+        data = b""
+        try:
+            while b"\r\n\r\n" not in data:
+                chunk = connection.recv(4096)
+                if not chunk:
+                    return  # a reachability check, or a client gone before its request
+                data += chunk
+            with self.lock:
+                self.requests.append(time.monotonic())
+            if self.partial:
+                connection.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n")
+            while connection.recv(4096):
+                pass
+            with self.lock:
+                self.given_up.append(time.monotonic())
+        except OSError:
+            pass
+
+    def wait(self, records, count, timeout):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            with self.lock:
+                if len(records) >= count:
+                    return records[count - 1]
+            time.sleep(0.05)
+        return None
+
+    def close(self):
+        if self.listener.fileno() < 0:
+            return
+        self.listener.shutdown(socket.SHUT_RDWR)  # wakes the accepting thread
+        self.listener.close()
+        with self.lock:
+            for connection in self.connections:
+                connection.close()
+
+
+class NoAnswer(ShellTestCase):
+    """A host that accepts the connection and stays silent, or stops in the
+    middle of its headers."""
+
+    start_service_on = LoadErrorPage.start_service_on
+
+    def test_a_silent_service_gets_the_page_after_the_limit_and_comes_back(self):
+        port, inspector_port = reserve_port(), reserve_port()
+        silent = SilentService(port)
+        self.addCleanup(silent.close)
+        self.start_shell("http://127.0.0.1:%d" % port,
+                         env=self.desktop.env(**page_inspector.environment(inspector_port)))
+        asked = silent.wait(silent.requests, 1, timeout=20)
+        self.assertIsNotNone(asked, "the page was never requested")
+        window = self.desktop.wait_for_window()
+        shown, path = shows_own_page(self.desktop, window, "load-error-no-answer",
+                                     timeout=ANSWER_TIMEOUT + 10)
+        self.assertTrue(shown, "no load error page for a silent service: " + path)
+        waited = time.monotonic() - asked
+        print("request to the load error page: %.3f s" % waited)
+        self.assertGreater(waited, ANSWER_TIMEOUT - 0.5, "cut before the limit")
+        self.assertLess(waited, ANSWER_TIMEOUT + 5)
+        facts = page_inspector.shell_page_facts(self, inspector_port)
+        self.assertEqual(facts["title"], "Сервис не отвечает")
+        self.assertIn("127.0.0.1:%d " % port, facts["text"])
+        self.assertEqual(facts["buttons"], ["Повторить"])
+
+        # The reachability check connects to such a host, so the page is
+        # reloaded on schedule; that reload meets headers that stop midway
+        # and is cut in its turn, while the page stays as it is.
+        silent.partial = True
+        retried = silent.wait(silent.requests, 2, timeout=RETRY_INTERVAL + 3)
+        self.assertIsNotNone(retried, "the page was not tried again")
+        while time.monotonic() < retried + ANSWER_TIMEOUT - 1:
+            self.assertLess(page_brightness(self.desktop, window,
+                                            screenshot(self.desktop, "load-error-no-answer-retry")),
+                            0.1, "the load error page gave way during a try")
+            time.sleep(1)
+        given_up = silent.wait(silent.given_up, 2, timeout=5)
+        self.assertIsNotNone(given_up, "the try that met half its headers was never cut")
+        self.assertGreater(given_up - retried, ANSWER_TIMEOUT - 0.5)
+        with silent.lock:
+            self.assertEqual(len(silent.requests), 2, "more than one reload per try")
+
+        silent.close()
+        service = self.start_service_on(port)
+        request = service.wait_for(lambda r: r.route == "/console/code",
+                                   timeout=RETRY_INTERVAL + 5)
+        self.assertIsNotNone(request, "not tried again after a try that was cut")
+        self.assertIsNotNone(service.wait_report("start", "history"), "the page did not load")
+
+    def test_a_slow_body_after_a_timely_start_is_not_cut(self):
+        # The engine reports a response once it has read the first 512 bytes
+        # of the body (to tell its type) or all of it: the headers and the
+        # first kilobyte come at once, the rest after the limit.
+        body = page("slow", "<!--" + "x" * 2000 + "-->").encode()
+
+        def slow(handler):
+            handler.send_response(200)
+            handler.send_header("Content-Type", "text/html")
+            handler.send_header("Content-Length", str(len(body)))
+            handler.end_headers()
+            handler.wfile.write(body[:1024])
+            handler.wfile.flush()
+            time.sleep(ANSWER_TIMEOUT + 5)
+            handler.wfile.write(body[1024:])
+            handler.wfile.flush()
+            raise ConnectionAbortedError("answered in full")
+
+        self.serve("/console/code", slow)
+        since = time.monotonic()
+        shell = self.start_shell()
+        report = self.service.wait_report("slow", "marker", timeout=ANSWER_TIMEOUT + 15, after=since)
+        self.assertIsNotNone(report, "the slow page was cut: " + shell.output())
+        self.assertGreater(report.time - since, ANSWER_TIMEOUT, "the body came before the limit")
+        self.assertEqual(len(self.service.requested("/console/code")), 1, "the page was loaded again")
 
 
 class CertificateFailure(ShellTestCase):

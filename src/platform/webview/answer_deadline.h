@@ -3,7 +3,8 @@
 // headers) has not come within MainFrameAnswerTimeout is stopped, so that a
 // host that accepts the connection and stays silent ends in the load error
 // page like any other failure. A response that came, however slow its body,
-// is never cut.
+// is never cut. The engine reports a response once it has its headers and
+// either the first 512 bytes of the body (to tell its type) or all of it.
 //
 // The owner passes the view's reports on; stopping the load makes the engine
 // report it as cancelled, and StoppedLoad tells that failure apart.
