@@ -65,4 +65,11 @@ NavigationDecision NavigationPolicy(const url::Url& requested, const url::Url& s
   return NavigationDecision::OpenInBrowser;
 }
 
+bool IsServicePage(const url::Url& url, const url::Url& service_origin) {
+  const std::string_view scheme = url.scheme();
+  if (scheme != "http" && scheme != "https") return false;
+  std::string host_storage;
+  return IsInternal(url, scheme, HostText(url, host_storage), service_origin);
+}
+
 }  // namespace vexmor

@@ -39,4 +39,7 @@ inline constexpr std::string_view MainWindowLabel = "main";
 // with the identifier.
 inline constexpr std::string_view WindowStateFileName = ".window-state.json";
 
+// The shell's own preferences (zoom, permission answers), beside the state.
+inline constexpr std::string_view ShellSettingsFileName = "settings.json";
+
 }  // namespace vexmor
