@@ -9,13 +9,16 @@ namespace vexmor {
 namespace {
 
 bool IsAcceptedOrigin(const url::Url& candidate) {
-  if (candidate.scheme() == "https") return true;
   // A server on this machine is accepted with any scheme and port.
-  const std::optional<std::string> host = candidate.HostText();
-  return host && (*host == "127.0.0.1" || *host == "localhost");
+  return candidate.scheme() == "https" || IsLocalServer(candidate);
 }
 
 }  // namespace
+
+bool IsLocalServer(const url::Url& service_origin) {
+  const std::optional<std::string> host = service_origin.HostText();
+  return host && (*host == "127.0.0.1" || *host == "localhost");
+}
 
 url::Url ResolveServiceOrigin(std::optional<std::string_view> value) {
   if (value) {

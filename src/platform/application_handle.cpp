@@ -34,6 +34,8 @@ void CarryOut(const WindowEntry& entry, const WindowRequest& request) {
       gtk_widget_show(GTK_WIDGET(entry.window));
       break;
     case WindowRequest::Kind::Focus:
+      // The keys go to the page again, wherever they were before.
+      gtk_widget_grab_focus(entry.web_view);
       gtk_window_present_with_time(entry.window, PresentTime(entry.window));
       break;
   }
