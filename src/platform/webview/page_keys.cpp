@@ -126,7 +126,7 @@ gboolean OnScroll(GtkWidget*, GdkEventScroll* event, gpointer data) {
 constexpr char ShellWorld[] = "vexmor-shell";
 constexpr char HistoryKeysHandler[] = "vexmor-history-keys";
 constexpr char HistoryKeysScript[] = R"(addEventListener('keydown', function (event) {
-  if (!event.altKey || event.ctrlKey || event.shiftKey || event.metaKey) return;
+  if (!event.isTrusted || !event.altKey || event.ctrlKey || event.shiftKey || event.metaKey) return;
   if (event.key !== 'ArrowLeft' && event.key !== 'ArrowRight') return;
   setTimeout(function () {
     if (!event.defaultPrevented)
