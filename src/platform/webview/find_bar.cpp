@@ -9,15 +9,17 @@
 
 namespace vexmor::platform {
 
+// The widgets are built when the bar is first opened: their icons would
+// otherwise load the icon theme while the window starts.
 class FindBar {
  public:
   WebKitWebView* web_view;
-  GtkSearchBar* bar;
-  GtkEntry* entry;
-  GtkLabel* count;
+  GtkSearchBar* bar = nullptr;
+  GtkEntry* entry = nullptr;
+  GtkLabel* count = nullptr;
 
   WebKitFindController* controller() const { return webkit_web_view_get_find_controller(web_view); }
-  bool open() const { return gtk_search_bar_get_search_mode(bar); }
+  bool open() const { return bar && gtk_search_bar_get_search_mode(bar); }
   std::string text() const { return gtk_entry_get_text(entry); }
 };
 
@@ -89,39 +91,45 @@ GtkWidget* IconButton(const char* icon, std::string_view tooltip, GCallback clic
 
 void DeleteFindBar(gpointer data) { delete static_cast<FindBar*>(data); }
 
+void Build(FindBar& bar) {
+  bar.bar = GTK_SEARCH_BAR(gtk_search_bar_new());
+  bar.entry = GTK_ENTRY(gtk_search_entry_new());
+  bar.count = GTK_LABEL(gtk_label_new(""));
+  gtk_entry_set_placeholder_text(bar.entry, std::string(texts::FindPlaceholder).c_str());
+  gtk_entry_set_width_chars(bar.entry, 30);
+  GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+  gtk_box_pack_start(GTK_BOX(row), GTK_WIDGET(bar.entry), FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(row), IconButton("go-up-symbolic", texts::FindPrevious,
+                                              G_CALLBACK(OnPreviousClicked), &bar),
+                     FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(row), IconButton("go-down-symbolic", texts::FindNext,
+                                              G_CALLBACK(OnNextClicked), &bar),
+                     FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(row), GTK_WIDGET(bar.count), FALSE, FALSE, 6);
+  gtk_container_add(GTK_CONTAINER(bar.bar), row);
+  gtk_search_bar_connect_entry(bar.bar, bar.entry);
+  gtk_search_bar_set_show_close_button(bar.bar, TRUE);
+  gtk_box_pack_start(TopBars(bar.web_view), GTK_WIDGET(bar.bar), FALSE, FALSE, 0);
+  gtk_widget_show_all(GTK_WIDGET(bar.bar));
+
+  g_signal_connect(bar.entry, "search-changed", G_CALLBACK(OnSearchChanged), &bar);
+  g_signal_connect(bar.entry, "key-press-event", G_CALLBACK(OnEntryKeyPress), &bar);
+  g_signal_connect(bar.bar, "notify::search-mode-enabled", G_CALLBACK(OnSearchModeChanged), &bar);
+  WebKitFindController* controller = bar.controller();
+  g_signal_connect(controller, "counted-matches", G_CALLBACK(OnCountedMatches), &bar);
+  g_signal_connect(controller, "failed-to-find-text", G_CALLBACK(OnFailedToFind), &bar);
+}
+
 }  // namespace
 
 FindBar* AttachFindBar(WebKitWebView* web_view) {
-  auto* bar = new FindBar{web_view, GTK_SEARCH_BAR(gtk_search_bar_new()),
-                          GTK_ENTRY(gtk_search_entry_new()), GTK_LABEL(gtk_label_new(""))};
+  auto* bar = new FindBar{web_view};
   g_object_set_data_full(G_OBJECT(web_view), "vexmor-find-bar", bar, DeleteFindBar);
-
-  gtk_entry_set_placeholder_text(bar->entry, std::string(texts::FindPlaceholder).c_str());
-  gtk_entry_set_width_chars(bar->entry, 30);
-  GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
-  gtk_box_pack_start(GTK_BOX(row), GTK_WIDGET(bar->entry), FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(row), IconButton("go-up-symbolic", texts::FindPrevious,
-                                              G_CALLBACK(OnPreviousClicked), bar),
-                     FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(row), IconButton("go-down-symbolic", texts::FindNext,
-                                              G_CALLBACK(OnNextClicked), bar),
-                     FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(row), GTK_WIDGET(bar->count), FALSE, FALSE, 6);
-  gtk_container_add(GTK_CONTAINER(bar->bar), row);
-  gtk_search_bar_connect_entry(bar->bar, bar->entry);
-  gtk_search_bar_set_show_close_button(bar->bar, TRUE);
-  gtk_box_pack_start(TopBars(web_view), GTK_WIDGET(bar->bar), FALSE, FALSE, 0);
-
-  g_signal_connect(bar->entry, "search-changed", G_CALLBACK(OnSearchChanged), bar);
-  g_signal_connect(bar->entry, "key-press-event", G_CALLBACK(OnEntryKeyPress), bar);
-  g_signal_connect(bar->bar, "notify::search-mode-enabled", G_CALLBACK(OnSearchModeChanged), bar);
-  WebKitFindController* controller = bar->controller();
-  g_signal_connect(controller, "counted-matches", G_CALLBACK(OnCountedMatches), bar);
-  g_signal_connect(controller, "failed-to-find-text", G_CALLBACK(OnFailedToFind), bar);
   return bar;
 }
 
 void OpenFindBar(FindBar& bar) {
+  if (!bar.bar) Build(bar);
   const bool was_open = bar.open();
   gtk_search_bar_set_search_mode(bar.bar, TRUE);
   gtk_widget_grab_focus(GTK_WIDGET(bar.entry));  // selects the text

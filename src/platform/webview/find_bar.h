@@ -11,8 +11,8 @@ namespace vexmor::platform {
 
 class FindBar;
 
-// Builds the bar into the top bars of the window's content (hidden); it
-// lives as long as the web view.
+// The bar of `web_view`, built into the top bars of the window's content
+// when it is first opened; it lives as long as the web view.
 FindBar* AttachFindBar(WebKitWebView* web_view);
 
 // Shows the bar with the keys in its entry, its text selected.
