@@ -1,10 +1,13 @@
-// Start-up: the application is assembled from its facilities in order, the
-// context is built, the application is built (a later start hands over and
-// ends here), and the event loop runs until the window is closed.
+// Start-up: --help and --version are answered first; otherwise the
+// application is assembled from its facilities in order, the context is
+// built, the application is built (a later start hands over and ends here),
+// and the event loop runs until the window is closed.
+#include <cstdio>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "core/command_line.h"
 #include "core/fatal.h"
 #include "platform/application.h"
 #include "platform/context_thread.h"
@@ -18,6 +21,13 @@ int main(int argc, char** argv) {
   using namespace vexmor;
   using namespace vexmor::platform;
 
+  std::vector<std::string> command_line(argv, argv + argc);
+  // Answered before the display, the session bus or a running instance is reached.
+  if (const CommandLineAction action = ReadCommandLine(command_line);
+      action != CommandLineAction::Run) {
+    return PrintAnswer(stdout, CommandLineAnswer(action));
+  }
+
   ApplicationBuilder builder;
   builder.Register(MakeSingleInstanceFacility(OnSecondInstance));
   builder.Register(MakeWindowStateFacility());
@@ -26,7 +36,7 @@ int main(int argc, char** argv) {
 
   ApplicationContext context = BuildContextOnStartupThread();
 
-  auto built = std::move(builder).Build(std::move(context), std::vector<std::string>(argv, argv + argc));
+  auto built = std::move(builder).Build(std::move(context), std::move(command_line));
   if (auto* error = std::get_if<BuildError>(&built)) Fatal("error while running Vexmor: " + error->text);
   return std::get<std::unique_ptr<Application>>(built)->Run();
 }

@@ -21,11 +21,12 @@ using vexmor::url::Url;
 Output Error(const std::string& message) { return Output{{"error", message}}; }
 
 Output Components(const Url& url) {
+  const vexmor::url::UrlApi api = url.Api();
   return Output{
-      {"href", url.href()},         {"protocol", url.protocol()}, {"username", url.username()},
-      {"password", url.password()}, {"host", url.host_api()},     {"hostname", url.hostname()},
-      {"port", url.port_api()},     {"pathname", url.pathname()}, {"search", url.search()},
-      {"hash", url.hash()},
+      {"href", api.href()},         {"protocol", api.protocol()}, {"username", api.username()},
+      {"password", api.password()}, {"host", api.host()},         {"hostname", api.hostname()},
+      {"port", api.port()},         {"pathname", api.pathname()}, {"search", api.search()},
+      {"hash", api.hash()},
   };
 }
 

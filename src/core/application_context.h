@@ -38,8 +38,9 @@ struct ApplicationConfig {
   std::string product_name;
   SemanticVersion version;
   std::string identifier;
+  // Carried by the context only: the running shell serves the embedded assets.
   std::string frontend_dir;
-  // Used when installers are made; not read by the running shell.
+  // Carried by the context only: installers are made from icons/ by CMake.
   std::array<std::string_view, 5> packaging_icons;
 };
 

@@ -32,8 +32,8 @@ struct Asset {
 
 class AssetTable {
  public:
-  // The CSP hash tables are empty in this shell: it sets no content security
-  // policy. They travel with the assets all the same.
+  // The CSP hash spans are carried only because the application context
+  // carries them: empty, as the shell sets no content security policy.
   constexpr AssetTable(std::span<const StoredAsset> assets,
                        std::span<const std::string_view> global_csp_hashes,
                        std::span<const DocumentCspHashes> html_csp_hashes)

@@ -111,7 +111,7 @@ CallbackOutcome HandleConnection(Socket connection, const ListenerTiming& timing
 // Neither request is waited for; with no main window both do nothing.
 void CompleteSignIn(ListenerContext& context, const SignInGrant& grant) {
   const url::Url redeem = RedeemUrl(context.service_origin, grant.value, context.verifier);
-  context.app->RequestWindow(MainWindowLabel, {WindowRequest::Kind::Navigate, redeem.Serialize()});
+  context.app->RequestWindow(MainWindowLabel, {WindowRequest::Kind::Navigate, redeem.Serialize(), {}});
   FocusMainWindow(*context.app);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/settings.h"
 #include "url/form_urlencoded.h"
 #include "url/percent_encoding.h"
 #include "url/utf8.h"
@@ -14,7 +15,6 @@ namespace {
 
 constexpr std::string_view kMethodPrefix = "GET ";
 constexpr std::string_view kTargetBase = "http://127.0.0.1";
-constexpr std::string_view kCallbackPath = "/cb";
 constexpr std::string_view kGrantKey = "g";
 
 // Rule 1: the text up to the first LF, without it and one CR before it.
@@ -86,7 +86,7 @@ CallbackOutcome ParseCallbackRequest(std::string_view received) {
   if (!parsed) return Rejection{};
 
   // Rule 3.
-  if (parsed->PathText() != kCallbackPath) return Rejection{};
+  if (parsed->SerializedPath() != CallbackPath) return Rejection{};
 
   std::optional<std::string> grant = FirstGrantValue(*parsed);
   if (!grant || !IsValidGrant(*grant)) return Rejection{};

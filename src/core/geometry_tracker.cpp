@@ -88,7 +88,7 @@ bool UpdateGeometryFromWindow(SavedGeometry& record, GeometryWindow& window) {
   if (!visible) return false;
   record.visible = *visible;
 
-  if (*maximized || *minimized) return true;
+  if (*maximized || *minimized || *fullscreen) return true;
   const std::optional<PhysicalSize> size = window.InnerSize();
   if (!size) return false;
   if (size->width > 0 && size->height > 0) {
@@ -100,6 +100,15 @@ bool UpdateGeometryFromWindow(SavedGeometry& record, GeometryWindow& window) {
   record.x = position->x;
   record.y = position->y;
   return true;
+}
+
+PhysicalPosition CentredOn(const MonitorArea& monitor, PhysicalSize size) {
+  const auto centre = [](std::int64_t origin, std::int64_t extent, std::int64_t length) {
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(origin + (extent - length) / 2, INT32_MIN, INT32_MAX));
+  };
+  return {centre(monitor.origin.x, monitor.size.width, size.width),
+          centre(monitor.origin.y, monitor.size.height, size.height)};
 }
 
 void RestoreLock::lock() {
@@ -137,7 +146,10 @@ bool GeometryTracker::ApplySavedState(std::string_view label, GeometryWindow& wi
 void GeometryTracker::OnResized(std::string_view label, GeometryWindow& window, PhysicalSize size) {
   std::unique_lock restore_guard(restore_lock_, std::try_to_lock);
   if (!restore_guard.owns_lock()) return;
-  if (window.IsMinimized().value_or(false) || window.IsMaximized().value_or(false)) return;
+  if (window.IsMinimized().value_or(false) || window.IsMaximized().value_or(false) ||
+      window.IsFullscreen().value_or(false)) {
+    return;
+  }
 
   std::lock_guard map_guard(map_lock_);
   if (auto found = records_.find(label); found != records_.end()) {
@@ -150,7 +162,7 @@ void GeometryTracker::OnMoved(std::string_view label, GeometryWindow& window,
                               PhysicalPosition position) {
   std::unique_lock restore_guard(restore_lock_, std::try_to_lock);
   if (!restore_guard.owns_lock()) return;
-  if (window.IsMinimized().value_or(false)) return;
+  if (window.IsMinimized().value_or(false) || window.IsFullscreen().value_or(false)) return;
 
   std::lock_guard map_guard(map_lock_);
   if (auto found = records_.find(label); found != records_.end()) {

@@ -16,11 +16,13 @@
 //
 // Tracking, on the record under the window's label (none: nothing happens):
 //   4. a resize is recorded only while the restore lock is free and the window
-//      is neither minimised nor maximised;
+//      is neither minimised, maximised nor full-screen;
 //   5. a move is recorded only while the restore lock is free and the window is
-//      not minimised; the old x and y become prev_x and prev_y;
+//      neither minimised nor full-screen; the old x and y become prev_x and prev_y;
 //   6. a close request brings the record up to date from the window.
-// A failed minimised or maximised query counts as false in 4 and 5.
+// A failed minimised, maximised or full-screen query counts as false in 4 and 5.
+// A full-screen window covers its monitor, so like a maximised one it keeps
+// the size and position it will return to when it leaves full screen.
 #pragma once
 
 #include <atomic>
@@ -38,9 +40,16 @@ namespace vexmor {
 // Brings a record up to date from a live window: maximised, then minimised is
 // queried; maximized, fullscreen, decorated and visible are stored in this
 // order; size (only when both sides are above 0) and position only when the
-// window is neither maximised nor minimised. prev_x and prev_y stay. A failing
-// query ends the update and gives false; what was stored before stays.
+// window is neither maximised, minimised nor full-screen. prev_x and prev_y
+// stay. A failing query ends the update and gives false; what was stored
+// before stays.
 [[nodiscard]] bool UpdateGeometryFromWindow(SavedGeometry& record, GeometryWindow& window);
+
+// Where the display server reports no positions (Wayland) and no record gives
+// one, the position a window counts as having: centred on `monitor`, where a
+// start that may place its window would have put it. Never a made-up 0,0,
+// which a later start that may place its window would take for the corner.
+PhysicalPosition CentredOn(const MonitorArea& monitor, PhysicalSize size);
 
 // A lock that is held across an applying and only ever tried by the move and
 // resize handlers. Trying it from the thread that holds it simply fails, which

@@ -7,10 +7,10 @@ namespace vexmor {
 
 std::optional<Asset> AnswerLocalAssetRequest(const AssetTable& assets, std::string_view uri) {
   std::optional<url::Url> url = url::Url::Parse(uri);
-  if (!url || url->scheme() != LocalAssetScheme || url->HostText() != LocalAssetHost) {
+  if (!url || url->scheme() != LocalAssetScheme || url->SerializedHost() != LocalAssetHost) {
     return std::nullopt;
   }
-  return assets.Lookup(url->PathText());
+  return assets.Lookup(url->SerializedPath());
 }
 
 }  // namespace vexmor

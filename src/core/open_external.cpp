@@ -7,7 +7,8 @@
 namespace vexmor {
 
 bool IsExternalScheme(std::string_view scheme) {
-  return std::find(ExternalSchemes.begin(), ExternalSchemes.end(), scheme) != ExternalSchemes.end();
+  return url::IsHttpOrHttpsScheme(scheme) ||
+         std::find(HandedOverSchemes.begin(), HandedOverSchemes.end(), scheme) != HandedOverSchemes.end();
 }
 
 void OpenExternal(const url::Url& url, Opener& opener) {

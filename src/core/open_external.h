@@ -17,7 +17,8 @@ class Opener {
   virtual void Open(const std::string& uri) = 0;
 };
 
-// Whether `scheme` is one of the schemes handed to the system (ExternalSchemes).
+// Whether `scheme` is one of the schemes handed to the system: "http",
+// "https" and HandedOverSchemes.
 bool IsExternalScheme(std::string_view scheme);
 
 // Gives the URL's full serialisation to the opener when its scheme qualifies;

@@ -55,6 +55,7 @@ class PermissionModel {
   // "Command <command> not allowed by ACL".
   std::optional<std::string> Refusal(const CommandCall& call) const;
 
+  // Kept only because the application context carries the model; the shell never reads it.
   const std::vector<PermissionCatalogue>& catalogues() const { return catalogues_; }
 
  private:

@@ -1,5 +1,6 @@
 #include "core/service_origin.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/fatal.h"
@@ -10,14 +11,14 @@ namespace {
 
 bool IsAcceptedOrigin(const url::Url& candidate) {
   // A server on this machine is accepted with any scheme and port.
-  return candidate.scheme() == "https" || IsLocalServer(candidate);
+  return candidate.IsHttps() || IsLocalServer(candidate);
 }
 
 }  // namespace
 
 bool IsLocalServer(const url::Url& service_origin) {
-  const std::optional<std::string> host = service_origin.HostText();
-  return host && (*host == "127.0.0.1" || *host == "localhost");
+  const std::optional<std::string> host = service_origin.SerializedHost();
+  return host && std::find(LoopbackHosts.begin(), LoopbackHosts.end(), *host) != LoopbackHosts.end();
 }
 
 url::Url ResolveServiceOrigin(std::optional<std::string_view> value) {

@@ -3,11 +3,16 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace vexmor {
 
 inline constexpr std::string_view DefaultServiceOrigin = "https://vexmor.com";
+
+// A service on this machine: accepted as the service origin under these
+// serialised hosts with any scheme and port.
+inline constexpr std::array<std::string_view, 2> LoopbackHosts = {"127.0.0.1", "localhost"};
 
 // The service's apex domain first, then its www, api and cf hosts. Over
 // "https" they count as the service's own.
@@ -20,6 +25,8 @@ inline constexpr std::array<std::string_view, 2> SignInStartPaths = {
     "/api/auth/google/start", "/api/auth/github/start"};
 inline constexpr std::string_view DesktopSignInPath = "/api/auth/desktop";
 inline constexpr std::string_view RedeemPath = "/api/auth/desktop/redeem";
+// The path on the sign-in listener's port that the browser returns to.
+inline constexpr std::string_view CallbackPath = "/cb";
 
 // The host of the shell's own local pages, served as vexmor://app.localhost/.
 inline constexpr std::string_view LocalAssetScheme = "vexmor";
@@ -28,9 +35,22 @@ inline constexpr std::string_view LocalAssetHost = "app.localhost";
 inline constexpr std::string_view GitHubWebHost = "github.com";
 inline constexpr std::array<std::string_view, 2> GitHubSignInPrefixes = {"/login", "/session"};
 
-// The only schemes handed to the system's default handlers.
-inline constexpr std::array<std::string_view, 4> ExternalSchemes = {"http", "https", "mailto",
-                                                                    "tg"};
+// Mail and Telegram: their URLs always go to the system's default handler.
+// With "http" and "https" they are the only schemes handed to it.
+inline constexpr std::array<std::string_view, 2> HandedOverSchemes = {"mailto", "tg"};
+
+// New windows, scripted and redirected navigations handed to the browser:
+// at most this many in any second.
+inline constexpr std::size_t UnpromptedOpensPerSecond = 3;
+
+// The web process extension and the window: the names of its messages (each
+// with one string: the refused URL, the clicked link's URL, the form's
+// action), and the URI a refused main-frame request is rewritten to, which no
+// one serves, so its load fails and the page stays as it was.
+inline constexpr std::string_view NavigationRefusedMessage = "vexmor.navigation-refused";
+inline constexpr std::string_view FrameLinkClickedMessage = "vexmor.frame-link-clicked";
+inline constexpr std::string_view FrameFormSubmittedMessage = "vexmor.frame-form-submitted";
+inline constexpr std::string_view RefusedNavigationUri = "vexmor-refused:navigation";
 
 // The one window of the shell.
 inline constexpr std::string_view MainWindowLabel = "main";

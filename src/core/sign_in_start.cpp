@@ -49,8 +49,7 @@ void StartDesktopSignIn(ApplicationHandle& app, const url::Url& service_origin, 
   // 7. This start supersedes every earlier listener.
   const uint64_t generation = SignInGeneration.fetch_add(1) + 1;
 
-  // 8, 9. The browser goes to the desktop sign-in address; whether it opened
-  // is not learnt. The socket already listens, so an early return queues.
+  // 8, 9. The browser goes to the desktop sign-in address.
   OpenExternal(DesktopSignInUrl(service_origin, challenge, *port), opener);
 
   // 10. The listener takes everything else with it.

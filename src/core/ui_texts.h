@@ -12,6 +12,42 @@ namespace vexmor::texts {
 
 // The window's bars and prompts: find, downloads, permissions, context menu.
 
+// Downloads: the bar's buttons, its lines ("<name> — 1,2 МБ из 3,4 МБ",
+// "Загружено: <name>", "Не удалось загрузить <name>: <reason>") and the
+// notification of a download that finished while the window was not in front.
+inline constexpr std::string_view DownloadCancel = "Отменить";
+inline constexpr std::string_view DownloadOpen = "Открыть";
+inline constexpr std::string_view DownloadShowInFolder = "Показать в папке";
+inline constexpr std::string_view DownloadClose = "Закрыть";
+inline constexpr std::string_view DownloadOf = "из";
+inline constexpr std::string_view DownloadFinished = "Загружено:";
+inline constexpr std::string_view DownloadFailed = "Не удалось загрузить";
+inline constexpr std::string_view DownloadReasonCancelled = "загрузка отменена";
+inline constexpr std::string_view DownloadReasonCannotWrite =
+    "файл не удалось записать в папку загрузок";
+inline constexpr std::string_view DownloadReasonConnection = "соединение с сервером прервалось";
+inline constexpr std::string_view DownloadReasonServer = "сервер ответил ошибкой";
+inline constexpr std::string_view DownloadNotificationTitle = "Загрузка завершена";
+// Units of a byte count: bytes, then binary kilo-, mega-, giga- and terabytes.
+inline constexpr std::string_view ByteUnits[] = {"Б", "КБ", "МБ", "ГБ", "ТБ"};
+
+// The command line: the usage that --help prints.
+inline constexpr std::string_view CommandLineUsage =
+    "Использование: vexmor [--help | --version]\n"
+    "\n"
+    "Открывает веб-приложение Vexmor в отдельном окне. Повторный запуск\n"
+    "выводит уже открытое окно на передний план.\n"
+    "\n"
+    "  --help     показать эту справку и выйти\n"
+    "  --version  показать название и версию программы и выйти\n"
+    "\n"
+    "Переменные окружения:\n"
+    "  VEXMOR_URL              другая копия сервиса: адрес https или сервер\n"
+    "                          на этом компьютере (localhost, 127.0.0.1)\n"
+    "  G_MESSAGES_DEBUG=vexmor отладочные сообщения в поток ошибок\n"
+    "\n"
+    "Подробнее: man vexmor\n";
+
 // The find bar.
 inline constexpr std::string_view FindPlaceholder = "Найти на странице";
 inline constexpr std::string_view FindPrevious = "Предыдущее совпадение (Shift+F3)";

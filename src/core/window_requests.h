@@ -13,7 +13,8 @@ namespace vexmor {
 struct WindowRequest {
   enum class Kind { Navigate, Unminimize, Show, Focus };
   Kind kind;
-  std::string url;  // for Navigate only
+  std::string url;               // for Navigate only
+  std::string activation_token;  // for Focus only: the desktop's token for the start that asked, if any
 };
 
 class ApplicationHandle {
@@ -24,7 +25,8 @@ class ApplicationHandle {
 };
 
 // Unminimises, shows and focuses the window labelled "main", in that order;
-// each request is made whatever became of the one before.
-void FocusMainWindow(ApplicationHandle& app);
+// each request is made whatever became of the one before. The focus carries
+// `activation_token`, with which the desktop lets the focus move.
+void FocusMainWindow(ApplicationHandle& app, std::string activation_token = {});
 
 }  // namespace vexmor

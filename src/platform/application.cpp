@@ -1,10 +1,13 @@
 #include "platform/application.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "core/fatal.h"
 #include "core/product.h"
+#include "platform/activation_token.h"
 #include "platform/application_handle.h"
+#include "platform/end_signals.h"
 #include "platform/hardware_acceleration.h"
 #include "platform/window_icon.h"
 
@@ -33,10 +36,16 @@ std::variant<std::unique_ptr<Application>, BuildError> ApplicationBuilder::Build
   }
   // The display is opened once the facilities are set up, so a later start
   // hands over without paying for GTK. GTK reads no arguments of ours.
+  // GTK picks the backend (GDK_BACKEND, else Wayland before X11).
   if (!gtk_init_check(nullptr, nullptr)) {
-    const char* display = std::getenv("DISPLAY");
-    return BuildError{std::string("cannot open display: ") + (display ? display : "")};
+    std::string tried;
+    for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+      const char* value = std::getenv(variable);
+      if (value) tried += (tried.empty() ? "" : " ") + std::string(variable) + "=" + value;
+    }
+    return BuildError{"cannot open display: " + (tried.empty() ? std::string("none set") : tried)};
   }
+  TakeOwnActivationToken();
   if (const auto& icon = app->context_.default_window_icon) SetDefaultWindowIcon(*icon);
   return app;
 }
@@ -48,17 +57,35 @@ Application::Application(ApplicationContext context, std::vector<std::string> ar
       args_(std::move(args)),
       facilities_(std::move(facilities)),
       startup_hook_(std::move(startup_hook)),
-      app_(g_application_new(std::string(Identifier).c_str(), G_APPLICATION_DEFAULT_FLAGS)) {}
+      app_(NewApplicationHandingOverTokens(std::string(Identifier).c_str(), G_APPLICATION_DEFAULT_FLAGS)) {}
 
 Application::~Application() { g_object_unref(app_); }
 
 int Application::Run() {
   g_signal_connect(app_, "activate", G_CALLBACK(OnActivate), this);
   g_signal_connect(app_, "shutdown", G_CALLBACK(OnShutdown), this);
+  EndOnSignals([this] { EndInOrder(); });
   // The arguments were handed over (or ignored) while the application was
   // built; the local run needs only the program name.
   char* argv[] = {const_cast<char*>(args_.empty() ? "vexmor" : args_[0].c_str()), nullptr};
   return g_application_run(app_, 1, argv);
+}
+
+void Application::EndInOrder() {
+  if (std::exchange(ending_, true)) return;
+  const std::vector<GtkWindow*> windows = windows_->Windows();
+  if (windows.empty()) {
+    g_application_quit(app_);
+    return;
+  }
+  for (GtkWindow* window : windows) {
+    // A window that was never shown has no close button to press.
+    if (gtk_widget_get_realized(GTK_WIDGET(window))) {
+      gtk_window_close(window);
+    } else {
+      gtk_widget_destroy(GTK_WIDGET(window));
+    }
+  }
 }
 
 void Application::OnActivate(GApplication*, gpointer self) {

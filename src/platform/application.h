@@ -62,8 +62,13 @@ class Application {
   Application& operator=(const Application&) = delete;
 
   // Runs the event loop until the last window is closed; returns the exit
-  // status (0).
+  // status (0). SIGTERM, SIGINT and SIGHUP end it as closing the windows does.
   int Run();
+
+  // Asks every window to close, as the window manager's close button does, so
+  // that the state is saved and the loop ends; with no window, ends the loop.
+  // Later calls while the end is under way do nothing.
+  void EndInOrder();
 
   GApplication* g_application() const { return app_; }
   const ApplicationContext& context() const { return context_; }
@@ -99,6 +104,7 @@ class Application {
   std::shared_ptr<WindowDirectory> windows_ = std::make_shared<WindowDirectory>();
   GApplication* app_ = nullptr;
   bool started_ = false;
+  bool ending_ = false;
 };
 
 }  // namespace vexmor::platform

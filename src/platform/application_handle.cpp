@@ -4,6 +4,8 @@
 
 #include <gdk/gdkx.h>
 
+#include "platform/activation_token.h"
+
 namespace vexmor::platform {
 namespace {
 
@@ -34,6 +36,7 @@ void CarryOut(const WindowEntry& entry, const WindowRequest& request) {
       gtk_widget_show(GTK_WIDGET(entry.window));
       break;
     case WindowRequest::Kind::Focus:
+      if (!request.activation_token.empty()) SetActivationToken(entry.window, request.activation_token);
       // The keys go to the page again, wherever they were before.
       gtk_widget_grab_focus(entry.web_view);
       gtk_window_present_with_time(entry.window, PresentTime(entry.window));

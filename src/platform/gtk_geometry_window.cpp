@@ -2,6 +2,8 @@
 
 #include <gdk/gdkx.h>
 
+#include "core/geometry_tracker.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -28,9 +30,11 @@ std::uint32_t ToPhysicalLength(int logical, int scale) {
 
 }  // namespace
 
-GtkGeometryWindow::GtkGeometryWindow(GtkWindow* window, PhysicalPosition assumed_position)
+bool ClientPlacesWindows(GdkDisplay* display) { return GDK_IS_X11_DISPLAY(display); }
+
+GtkGeometryWindow::GtkGeometryWindow(GtkWindow* window, std::optional<PhysicalPosition> assumed_position)
     : window_(window),
-      reports_positions_(GDK_IS_X11_DISPLAY(gtk_widget_get_display(GTK_WIDGET(window)))),
+      reports_positions_(ClientPlacesWindows(gtk_widget_get_display(GTK_WIDGET(window)))),
       assumed_position_(assumed_position) {}
 
 int GtkGeometryWindow::Scale() const { return std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(window_))); }
@@ -48,7 +52,15 @@ std::optional<PhysicalSize> GtkGeometryWindow::InnerSize() {
 }
 
 std::optional<PhysicalPosition> GtkGeometryWindow::OuterPosition() {
-  if (!reports_positions_) return assumed_position_;
+  if (!reports_positions_) {
+    if (!assumed_position_) {
+      const auto monitors = Monitors();
+      const auto size = InnerSize();
+      if (!monitors || monitors->empty() || !size) return std::nullopt;
+      assumed_position_ = CentredOn(monitors->front(), *size);
+    }
+    return assumed_position_;
+  }
   int x = 0;
   int y = 0;
   gtk_window_get_position(window_, &x, &y);
@@ -77,6 +89,16 @@ std::optional<std::vector<MonitorArea>> GtkGeometryWindow::Monitors() {
                         {ToPhysicalLength(area.width, scale), ToPhysicalLength(area.height, scale)}});
   }
   return monitors;
+}
+
+std::optional<MonitorArea> GtkGeometryWindow::PrimaryWorkArea() const {
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(gtk_widget_get_display(GTK_WIDGET(window_)));
+  if (!monitor) return std::nullopt;
+  GdkRectangle area;
+  gdk_monitor_get_workarea(monitor, &area);
+  const int scale = std::max(1, gdk_monitor_get_scale_factor(monitor));
+  return MonitorArea{{ToPhysical(area.x, scale), ToPhysical(area.y, scale)},
+                     {ToPhysicalLength(area.width, scale), ToPhysicalLength(area.height, scale)}};
 }
 
 bool GtkGeometryWindow::SetDecorations(Decorations decorations) {

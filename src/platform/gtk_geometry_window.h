@@ -3,22 +3,33 @@
 // monitors of its display, and the requests that change its geometry.
 #pragma once
 
+#include <optional>
+
 #include <gtk/gtk.h>
 
 #include "core/geometry_window.h"
 
 namespace vexmor::platform {
 
+// Whether the display server lets a client place its windows and tells it
+// where they are (X11); a Wayland compositor does both itself.
+bool ClientPlacesWindows(GdkDisplay* display);
+
 class GtkGeometryWindow final : public GeometryWindow {
  public:
   // Where the display server reports no window positions (Wayland), the
   // window's position is left to the compositor: a position request is only
   // remembered, and the position read back is the one last requested, which
-  // starts as `assumed_position`. The file then keeps its position.
-  GtkGeometryWindow(GtkWindow* window, PhysicalPosition assumed_position);
+  // starts as `assumed_position` (the saved one), so the file keeps it.
+  // Without one, the window counts as centred on the first monitor.
+  GtkGeometryWindow(GtkWindow* window, std::optional<PhysicalPosition> assumed_position);
 
   // Whether the display server reports where windows are.
   bool ReportsPositions() const { return reports_positions_; }
+
+  // The work area of the primary monitor (without panels), if the display
+  // names one.
+  std::optional<MonitorArea> PrimaryWorkArea() const;
 
   std::optional<PhysicalSize> InnerSize() override;
   std::optional<PhysicalPosition> OuterPosition() override;
@@ -43,7 +54,7 @@ class GtkGeometryWindow final : public GeometryWindow {
 
   GtkWindow* window_;
   bool reports_positions_;
-  PhysicalPosition assumed_position_;
+  std::optional<PhysicalPosition> assumed_position_;
 };
 
 }  // namespace vexmor::platform

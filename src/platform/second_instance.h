@@ -9,7 +9,9 @@
 namespace vexmor::platform {
 
 // Ignores the later start's arguments and working directory and brings the
-// main window forward; the page is left as it is.
-void OnSecondInstance(ApplicationHandle& app, std::vector<std::string> args, std::string cwd);
+// main window forward with the later start's activation token; the page is
+// left as it is.
+void OnSecondInstance(ApplicationHandle& app, std::vector<std::string> args, std::string cwd,
+                      std::string activation_token);
 
 }  // namespace vexmor::platform

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/activation_token.h"
 #include "platform/application.h"
 
 namespace vexmor::platform {
@@ -65,7 +66,7 @@ class SingleInstance final : public Facility {
     g_strfreev(argv);
     const gchar* cwd = g_application_command_line_get_cwd(command_line);
     auto handle = facility->app_->Handle();
-    facility->handler_(*handle, std::move(args), cwd ? cwd : "");
+    facility->handler_(*handle, std::move(args), cwd ? cwd : "", ActivationTokenOf(command_line));
     return 0;
   }
 

@@ -11,4 +11,10 @@ const WindowEntry* WindowDirectory::Find(std::string_view label) const {
   return it == windows_.end() ? nullptr : &it->second;
 }
 
+std::vector<GtkWindow*> WindowDirectory::Windows() const {
+  std::vector<GtkWindow*> windows;
+  for (const auto& [label, entry] : windows_) windows.push_back(entry.window);
+  return windows;
+}
+
 }  // namespace vexmor::platform

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtk/gtk.h>
 
@@ -23,6 +24,7 @@ class WindowDirectory {
   void Add(std::string label, WindowEntry entry) { windows_.insert_or_assign(std::move(label), entry); }
   void Remove(std::string_view label);
   const WindowEntry* Find(std::string_view label) const;
+  std::vector<GtkWindow*> Windows() const;
 
  private:
   std::map<std::string, WindowEntry, std::less<>> windows_;

@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "core/geometry_tracker.h"
+#include "core/window_placement.h"
 #include "core/window_state_file.h"
 #include "platform/gtk_geometry_window.h"
 
@@ -29,12 +30,12 @@ constexpr guint SettleMilliseconds = 150;
 class TrackedWindow {
  public:
   TrackedWindow(WindowState& owner, std::string label, GtkWindow* window, GeometryTracker& tracker,
-                PhysicalPosition assumed_position);
+                std::optional<PhysicalPosition> assumed_position);
   ~TrackedWindow();
   TrackedWindow(const TrackedWindow&) = delete;
   TrackedWindow& operator=(const TrackedWindow&) = delete;
 
-  GeometryWindow& geometry() { return geometry_; }
+  GtkGeometryWindow& geometry() { return geometry_; }
 
   // Starts reporting changes from what the record holds now.
   void StartTracking(const SavedGeometry& record);
@@ -60,6 +61,18 @@ class TrackedWindow {
   guint settle_source_ = 0;
 };
 
+// A new window starts centred on the primary monitor, which GTK's own
+// centring (on the monitor under the pointer) does not do, at the size it is
+// about to get: `saved_size` when a record will be applied. A saved position
+// applied afterwards moves it. The frame, not known before the window is
+// mapped, is not counted, as in GTK's centring.
+void CentreOnPrimaryMonitor(GtkGeometryWindow& window, std::optional<PhysicalSize> saved_size) {
+  if (!window.ReportsPositions()) return;  // the compositor places it
+  const std::optional<MonitorArea> area = window.PrimaryWorkArea();
+  const std::optional<PhysicalSize> size = saved_size ? saved_size : window.InnerSize();
+  if (area && size) (void)window.SetOuterPosition(CentredWithin(*area, *size));
+}
+
 class WindowState final : public Facility, private LiveWindows {
  public:
   std::string_view Name() const override { return "window-state"; }
@@ -76,10 +89,15 @@ class WindowState final : public Facility, private LiveWindows {
     if (!tracker_) return;
     const GeometryMap records = tracker_->Records();
     const auto saved = records.find(label);
-    const PhysicalPosition assumed =
-        saved == records.end() ? PhysicalPosition{} : PhysicalPosition{saved->second.x, saved->second.y};
+    std::optional<PhysicalPosition> assumed;  // a default record holds no position
+    std::optional<PhysicalSize> saved_size;
+    if (saved != records.end() && !IsDefaultGeometry(saved->second)) {
+      assumed = PhysicalPosition{saved->second.x, saved->second.y};
+      saved_size = PhysicalSize{saved->second.width, saved->second.height};
+    }
 
     auto tracked = std::make_unique<TrackedWindow>(*this, std::string(label), window, *tracker_, assumed);
+    CentreOnPrimaryMonitor(tracked->geometry(), saved_size);
     tracker_->OnWindowCreated(label, tracked->geometry());
     tracked->StartTracking(tracker_->Records().at(std::string(label)));
     windows_.insert_or_assign(std::string(label), std::move(tracked));
@@ -103,7 +121,7 @@ class WindowState final : public Facility, private LiveWindows {
 };
 
 TrackedWindow::TrackedWindow(WindowState& owner, std::string label, GtkWindow* window,
-                             GeometryTracker& tracker, PhysicalPosition assumed_position)
+                             GeometryTracker& tracker, std::optional<PhysicalPosition> assumed_position)
     : owner_(owner),
       label_(std::move(label)),
       window_(window),

@@ -1,36 +1,71 @@
 #include "url.h"
 
+#include <array>
+
 #include "form_urlencoded.h"
 #include "parser.h"
 
 namespace vexmor::url {
 
+namespace {
+
 // https://url.spec.whatwg.org/#special-scheme
-bool IsSpecialScheme(std::string_view scheme) {
-  return scheme == "http" || scheme == "https" || scheme == "ws" || scheme == "wss" || scheme == "ftp" ||
-         scheme == "file";
+// https://url.spec.whatwg.org/#concept-url-origin
+struct SpecialScheme {
+  std::string_view name;
+  std::optional<uint16_t> default_port;
+  bool tuple_origin;  // the origin is (scheme, host, port); "file" leaves it to the implementation
+};
+
+constexpr std::array<SpecialScheme, 6> kSpecialSchemes = {{
+    {"ftp", 21, true},
+    {"file", std::nullopt, false},
+    {"http", 80, true},
+    {"https", 443, true},
+    {"ws", 80, true},
+    {"wss", 443, true},
+}};
+
+const SpecialScheme* FindSpecialScheme(std::string_view scheme) {
+  for (const SpecialScheme& special : kSpecialSchemes) {
+    if (special.name == scheme) return &special;
+  }
+  return nullptr;
 }
 
-// https://url.spec.whatwg.org/#default-port
+}  // namespace
+
+bool IsSpecialScheme(std::string_view scheme) { return FindSpecialScheme(scheme) != nullptr; }
+
 std::optional<uint16_t> DefaultPort(std::string_view scheme) {
-  if (scheme == "http" || scheme == "ws") return 80;
-  if (scheme == "https" || scheme == "wss") return 443;
-  if (scheme == "ftp") return 21;
-  return std::nullopt;
+  const SpecialScheme* special = FindSpecialScheme(scheme);
+  return special ? special->default_port : std::nullopt;
 }
+
+bool IsHttpOrHttpsScheme(std::string_view scheme) { return scheme == "http" || scheme == "https"; }
 
 std::optional<Url> Url::Parse(std::string_view input, const Url* base) { return Parser::Parse(input, base); }
 
 bool Url::IsSpecial() const { return IsSpecialScheme(scheme_); }
 
-std::optional<std::string> Url::HostText() const {
+bool Url::IsHttpOrHttps() const { return IsHttpOrHttpsScheme(scheme_); }
+
+bool Url::IsHttps() const { return scheme_ == "https"; }
+
+std::optional<std::string> Url::SerializedHost() const {
   if (!host_) return std::nullopt;
   return SerializeHost(*host_);
 }
 
+std::optional<std::string_view> Url::DomainName() const {
+  if (!host_) return std::nullopt;
+  if (const auto* domain = std::get_if<Domain>(&*host_)) return domain->ascii;
+  return std::nullopt;
+}
+
 std::optional<uint16_t> Url::EffectivePort() const { return port_ ? port_ : DefaultPort(scheme_); }
 
-std::string Url::PathText() const {
+std::string Url::SerializedPath() const {
   // https://url.spec.whatwg.org/#url-path-serializer
   // 1. If url has an opaque path, then return url's path.
   if (opaque_path_) return path_.empty() ? std::string() : path_[0];
@@ -113,12 +148,12 @@ Origin Url::GetOrigin() const {
   // "https" URL; otherwise a new opaque origin. (Blob URL entries do not
   // exist in the shell.)
   if (scheme_ == "blob") {
-    std::optional<Url> path_url = Parse(PathText());
-    if (path_url && (path_url->scheme_ == "http" || path_url->scheme_ == "https")) return path_url->GetOrigin();
+    std::optional<Url> path_url = Parse(SerializedPath());
+    if (path_url && path_url->IsHttpOrHttps()) return path_url->GetOrigin();
     return Origin{};
   }
   // "ftp", "http", "https", "ws", "wss": the tuple origin (scheme, host, port).
-  if (scheme_ == "ftp" || scheme_ == "http" || scheme_ == "https" || scheme_ == "ws" || scheme_ == "wss") {
+  if (const SpecialScheme* special = FindSpecialScheme(scheme_); special && special->tuple_origin) {
     Origin origin;
     origin.opaque = false;
     origin.scheme = scheme_;
@@ -166,40 +201,37 @@ void Url::AppendQueryPairs(const std::vector<std::pair<std::string, std::string>
   }
 }
 
-std::string Url::protocol() const { return scheme_ + ":"; }
+std::string UrlApi::protocol() const { return url_.scheme() + ":"; }
 
 // https://url.spec.whatwg.org/#dom-url-host
-std::string Url::host_api() const {
+std::string UrlApi::host() const {
   // 2. If url's host is null, then return the empty string.
-  if (!host_) return {};
+  if (!url_.host()) return {};
   // 3. If url's port is null, return url's host, serialized.
   // 4. Return url's host, serialized, followed by U+003A (:) and url's port, serialized.
-  std::string result = SerializeHost(*host_);
-  if (port_) result += ":" + std::to_string(*port_);
+  std::string result = SerializeHost(*url_.host());
+  if (url_.port()) result += ":" + std::to_string(*url_.port());
   return result;
 }
 
 // https://url.spec.whatwg.org/#dom-url-hostname
-std::string Url::hostname() const { return host_ ? SerializeHost(*host_) : std::string(); }
+std::string UrlApi::hostname() const { return url_.host() ? SerializeHost(*url_.host()) : std::string(); }
 
 // https://url.spec.whatwg.org/#dom-url-port
-std::string Url::port_api() const { return port_ ? std::to_string(*port_) : std::string(); }
-
-// https://url.spec.whatwg.org/#dom-url-pathname
-std::string Url::pathname() const { return PathText(); }
+std::string UrlApi::port() const { return url_.port() ? std::to_string(*url_.port()) : std::string(); }
 
 // https://url.spec.whatwg.org/#dom-url-search
-std::string Url::search() const {
+std::string UrlApi::search() const {
   // 1. If this's URL's query is either null or the empty string, return the
   //    empty string. 2. Return U+003F (?), followed by this's URL's query.
-  if (!query_ || query_->empty()) return {};
-  return "?" + *query_;
+  if (!url_.query() || url_.query()->empty()) return {};
+  return "?" + *url_.query();
 }
 
 // https://url.spec.whatwg.org/#dom-url-hash
-std::string Url::hash() const {
-  if (!fragment_ || fragment_->empty()) return {};
-  return "#" + *fragment_;
+std::string UrlApi::hash() const {
+  if (!url_.fragment() || url_.fragment()->empty()) return {};
+  return "#" + *url_.fragment();
 }
 
 }  // namespace vexmor::url

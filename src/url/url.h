@@ -32,6 +32,8 @@ struct Origin {
   friend bool operator==(const Origin& a, const Origin& b);
 };
 
+class UrlApi;
+
 class Url {
  public:
   // https://url.spec.whatwg.org/#concept-basic-url-parser (no url, no state
@@ -44,20 +46,26 @@ class Url {
   // https://url.spec.whatwg.org/#concept-url-serializer
   std::string Serialize(ExcludeFragment exclude = ExcludeFragment::No) const;
 
-  // The URL record's components.
+  // The URL record's components and what follows from them. Fields of the
+  // record are named as the standard names them, in lower case; what is
+  // computed from them is named in PascalCase.
   const std::string& scheme() const { return scheme_; }  // lower case, no ":"
   const std::string& username() const { return username_; }
   const std::string& password() const { return password_; }
   const std::optional<Host>& host() const { return host_; }  // nullopt: null host
-  std::optional<std::string> HostText() const;  // the serialised host, nullopt for a null host
   const std::optional<uint16_t>& port() const { return port_; }
-  // The explicit port, else the scheme's default port, else nullopt.
-  std::optional<uint16_t> EffectivePort() const;
-  std::string PathText() const;  // https://url.spec.whatwg.org/#url-path-serializer
   const std::optional<std::string>& query() const { return query_; }
   const std::optional<std::string>& fragment() const { return fragment_; }
+  std::optional<std::string> SerializedHost() const;  // nullopt for a null host
+  // The host when it is a domain, viewed in place; nullopt for any other host.
+  std::optional<std::string_view> DomainName() const;
+  std::string SerializedPath() const;  // https://url.spec.whatwg.org/#url-path-serializer
+  // The explicit port, else the scheme's default port, else nullopt.
+  std::optional<uint16_t> EffectivePort() const;
   bool HasOpaquePath() const { return opaque_path_; }
   bool IsSpecial() const;
+  bool IsHttpOrHttps() const;
+  bool IsHttps() const;
   Origin GetOrigin() const;
 
   // Setters used by the shell itself.
@@ -67,15 +75,8 @@ class Url {
   // are added and the list is serialised back into the query.
   void AppendQueryPairs(const std::vector<std::pair<std::string, std::string>>& pairs);
 
-  // The URL API's getters. https://url.spec.whatwg.org/#api
-  std::string href() const { return Serialize(); }
-  std::string protocol() const;  // scheme + ":"
-  std::string host_api() const;  // host and ":port" when there is a port
-  std::string hostname() const;
-  std::string port_api() const;
-  std::string pathname() const;
-  std::string search() const;  // "" or "?" + query
-  std::string hash() const;    // "" or "#" + fragment
+  // The URL API's getters, grouped apart: url.Api().hostname().
+  UrlApi Api() const;
 
  private:
   friend class Parser;
@@ -91,8 +92,34 @@ class Url {
   std::optional<std::string> fragment_;
 };
 
+// The URL API's ten getters, each named as the URL interface's attribute.
+// https://url.spec.whatwg.org/#api
+// A view of one URL; it does not outlive it.
+class UrlApi {
+ public:
+  explicit UrlApi(const Url& url) : url_(url) {}
+
+  std::string href() const { return url_.Serialize(); }
+  std::string protocol() const;  // scheme + ":"
+  std::string username() const { return url_.username(); }
+  std::string password() const { return url_.password(); }
+  std::string host() const;  // host and ":port" when there is a port
+  std::string hostname() const;
+  std::string port() const;
+  std::string pathname() const { return url_.SerializedPath(); }
+  std::string search() const;  // "" or "?" + query
+  std::string hash() const;    // "" or "#" + fragment
+
+ private:
+  const Url& url_;
+};
+
+inline UrlApi Url::Api() const { return UrlApi(*this); }
+
 // https://url.spec.whatwg.org/#default-port
 std::optional<uint16_t> DefaultPort(std::string_view scheme);
+// https://url.spec.whatwg.org/#special-scheme
 bool IsSpecialScheme(std::string_view scheme);
+bool IsHttpOrHttpsScheme(std::string_view scheme);
 
 }  // namespace vexmor::url

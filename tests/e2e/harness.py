@@ -6,21 +6,23 @@ shell hands to the system.
 Every process started here is ended by its own pid.
 """
 
-import http.server
 import json
 import os
+import re
 import resource
 import shutil
 import signal
-import socketserver
 import subprocess
+import sys
 import tempfile
-import threading
 import time
 import unittest
 import urllib.parse
 
 from xvfb import start_xvfb
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+import standin  # noqa: E402
 
 VEXMOR_BIN = os.environ.get("VEXMOR_BIN", "")
 WINDOW_TITLE = "Vexmor"
@@ -70,102 +72,30 @@ def full_page_link(href, attributes=""):
             'background:#eef">follow</a>' % (href, attributes))
 
 
-class Request:
-    def __init__(self, method, path, headers):
-        self.method = method
-        self.path = path
-        self.headers = headers
-        parsed = urllib.parse.urlsplit(path)
-        self.route = parsed.path
-        self.query = dict(urllib.parse.parse_qsl(parsed.query))
-        self.time = time.monotonic()
-
-
-class FakeService:
-    """http.server on 127.0.0.1, port 0: serves routes a test sets and records
-    every request. It also answers proxy CONNECTs (refusing them), so that a
-    shell that falls back to its built-in origin is seen without any traffic
-    leaving the machine."""
+class FakeService(standin.Service):
+    """The stand-in's server (tools/standin) as the tests' fake service: it
+    serves the routes a test sets, records every request and refuses proxy
+    CONNECTs, so that a shell that falls back to its built-in origin is seen
+    without any traffic leaving the machine. It adds the report channel of the
+    test pages: /report records what a page says, and the answer to "alive"
+    names the page to go to next."""
 
     def __init__(self):
-        self.routes = {}
-        self.requests = []
         self.next_page = None
-        self.condition = threading.Condition()
-        service = self
+        super().__init__()
 
-        class Handler(http.server.BaseHTTPRequestHandler):
-            protocol_version = "HTTP/1.1"
-
-            def log_message(self, *args):
-                pass
-
-            def record(self):
-                with service.condition:
-                    service.requests.append(Request(self.command, self.path, dict(self.headers)))
-                    service.condition.notify_all()
-
-            def do_CONNECT(self):
-                self.record()
-                self.send_response(403)
-                self.send_header("Content-Length", "0")
-                self.end_headers()
-
-            def do_GET(self):
-                self.record()
-                route = urllib.parse.urlsplit(self.path).path
-                answer = service.routes.get(route)
-                if route == "/report":
-                    status, headers, body = 200, {"Content-Type": "text/plain"}, b""
-                    if urllib.parse.parse_qs(urllib.parse.urlsplit(self.path).query).get(
-                            "what") == ["alive"]:
-                        with service.condition:
-                            body, service.next_page = (service.next_page or "").encode(), None
-                elif answer is None:
-                    status, headers, body = 404, {"Content-Type": "text/plain"}, b"not found"
-                elif callable(answer):
-                    status, headers, body = answer(self)
-                else:
-                    status, headers, body = 200, {"Content-Type": "text/html"}, answer
-                if isinstance(body, str):
-                    body = body.encode()
-                self.send_response(status)
-                for key, value in headers.items():
-                    self.send_header(key, value)
-                self.send_header("Content-Length", str(len(body)))
-                self.send_header("Cache-Control", "no-store")
-                self.end_headers()
-                self.wfile.write(body)
-
-        class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
-            daemon_threads = True
-
-            def handle_error(self, request, client_address):
-                pass  # a shell ended mid-request is no failure of the service
-
-        self.server = Server(("127.0.0.1", 0), Handler)
-        self.port = self.server.server_address[1]
-        self.origin = "http://127.0.0.1:%d" % self.port
-        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
-        self.thread.start()
-
-    def close(self):
-        self.server.shutdown()
-        self.server.server_close()
+    def respond(self, handler):
+        parsed = urllib.parse.urlsplit(handler.path)
+        if parsed.path != "/report":
+            return super().respond(handler)
+        body = b""
+        if urllib.parse.parse_qs(parsed.query).get("what") == ["alive"]:
+            with self.condition:
+                body, self.next_page = (self.next_page or "").encode(), None
+        return 200, {"Content-Type": "text/plain"}, body
 
     def wait_for(self, predicate, timeout=DEFAULT_TIMEOUT, after=0.0):
-        """The first request after `after` (monotonic) that satisfies the
-        predicate, or None when none came within the timeout."""
-        deadline = time.monotonic() + timeout
-        with self.condition:
-            while True:
-                for request in self.requests:
-                    if request.time >= after and predicate(request):
-                        return request
-                remaining = deadline - time.monotonic()
-                if remaining <= 0:
-                    return None
-                self.condition.wait(remaining)
+        return super().wait_for(predicate, timeout, after)
 
     def wait_report(self, page, what, timeout=DEFAULT_TIMEOUT, after=0.0):
         return self.wait_for(lambda r: r.route == "/report" and r.query.get("page") == page and
@@ -175,10 +105,6 @@ class FakeService:
         """Makes the page shown now go to `path` (an ordinary navigation)."""
         with self.condition:
             self.next_page = path
-
-    def requested(self, route):
-        with self.condition:
-            return [r for r in self.requests if r.route == route]
 
 
 class ShellProcess:
@@ -470,14 +396,139 @@ class Desktop:
             return True
 
 
+class WaylandDesktop(Desktop):
+    """Headless Weston instead of Xvfb and openbox: the shell is a Wayland
+    client (GDK_BACKEND=wayland, no DISPLAY). The compositor has no input
+    devices, so pages are led by script and the sign-in return by an HTTP
+    client; its protocol log tells which windows the clients made."""
+
+    SOCKET = "wayland-vexmor-e2e"
+
+    def _start_display(self):
+        self.display = None
+        self.weston_log = os.path.join(self.root, "weston.log")
+        # The pixman renderer draws, so that screenshots show the windows;
+        # --debug lets weston-screenshooter take them.
+        self.weston = self._spawn(
+            ["weston", "--backend=headless-backend.so", "--socket=" + self.SOCKET, "--no-config",
+             "--width=1920", "--height=1080", "--use-pixman", "--debug",
+             "--log=" + self.weston_log, "--logger-scopes=log,proto"],
+            self.base_env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        socket_path = os.path.join(self.xdg["XDG_RUNTIME_DIR"], self.SOCKET)
+        deadline = time.monotonic() + 10
+        while not os.path.exists(socket_path):
+            if self.weston.poll() is not None or time.monotonic() > deadline:
+                raise RuntimeError("weston did not start")
+            time.sleep(0.05)
+        self.wayland_display = self.SOCKET
+
+    def _start_window_manager(self):
+        pass  # the compositor's own desktop shell manages the windows
+
+    def base_env(self):
+        env = super().base_env()
+        if getattr(self, "wayland_display", None):
+            env["WAYLAND_DISPLAY"] = self.wayland_display
+        return env
+
+    def env(self, **extra):
+        env = self.base_env()
+        env["GDK_BACKEND"] = "wayland"
+        if getattr(self, "bus_address", None):
+            env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
+        env.update(extra)
+        return env
+
+    def toplevels(self):
+        """The top-level windows that clients made and have not destroyed, as
+        (client, object) pairs from the compositor's protocol log."""
+        made = []
+        with open(self.weston_log, errors="replace") as log:
+            for line in log:
+                created = _GET_TOPLEVEL.search(line)
+                if created:
+                    made.append(created.groups())
+                    continue
+                destroyed = _DESTROY_TOPLEVEL.search(line)
+                if destroyed and destroyed.groups() in made:
+                    made.remove(destroyed.groups())
+        return made
+
+    def wait_for_window(self, timeout=DEFAULT_TIMEOUT):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            windows = self.toplevels()
+            if windows:
+                return windows[0]
+            time.sleep(0.05)
+        raise AssertionError("no window appeared")
+
+    def screenshot(self, path):
+        folder = tempfile.mkdtemp(dir=self.root)
+        subprocess.run(["weston-screenshooter"], env=self.env(), cwd=folder, capture_output=True,
+                       timeout=DEFAULT_TIMEOUT)
+        shots = os.listdir(folder)
+        if shots:
+            shutil.move(os.path.join(folder, shots[0]), path)
+
+
+class XdgActivationDesktop(WaylandDesktop):
+    """A headless sway instead of Weston, for its xdg-activation, which this
+    Weston lacks. Sway refuses to run as root, so under root it runs in a
+    user namespace of its own."""
+
+    def _start_display(self):
+        self.display = None
+        config = os.path.join(self.root, "sway.conf")
+        with open(config, "w") as f:
+            f.write("output HEADLESS-1 resolution 1920x1080\n")
+        env = self.base_env()
+        env.update({"WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1",
+                    "WLR_RENDERER": "pixman"})
+        argv = ["sway", "-c", config]
+        if os.getuid() == 0:
+            argv = ["unshare", "--user", "--map-user=1000", "--map-group=1000"] + argv
+        self.sway = self._spawn(argv, env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        runtime = self.xdg["XDG_RUNTIME_DIR"]
+        deadline = time.monotonic() + 10
+        while True:
+            sockets = sorted(n for n in os.listdir(runtime) if re.fullmatch(r"wayland-\d+", n))
+            if sockets:
+                self.wayland_display = sockets[0]
+                return
+            if self.sway.poll() is not None or time.monotonic() > deadline:
+                raise RuntimeError("sway did not start")
+            time.sleep(0.05)
+
+
+_GET_TOPLEVEL = re.compile(r"client (\S+) rq xdg_surface@\d+\.get_toplevel\(new id xdg_toplevel@(\d+)\)")
+_DESTROY_TOPLEVEL = re.compile(r"client (\S+) rq xdg_toplevel@(\d+)\.destroy\(\)")
+
+# A GLib log line: "(program:pid): Domain-LEVEL **: hh:mm:ss.mmm: message".
+_GLIB_LOG_LINE = re.compile(r"^\(([^:()]+):\d+\): ([\w-]+)-(CRITICAL|WARNING) \*\*: [\d:.]+: (.*)$")
+
+
+def glib_complaints(output):
+    """The GLib criticals and warnings in a process's output, as
+    (domain, level, message) without the program, pid and time."""
+    found = []
+    for line in output.splitlines():
+        match = _GLIB_LOG_LINE.match(line.strip())
+        if match:
+            found.append(match.group(2, 3, 4))
+    return found
+
+
 class ShellTestCase(unittest.TestCase):
     """One desktop and one fake service per test; the shell started by a test
     is ended with it."""
 
+    desktop_class = Desktop
+
     def setUp(self):
         if not VEXMOR_BIN or not os.access(VEXMOR_BIN, os.X_OK):
             self.skipTest("VEXMOR_BIN does not name the shell binary")
-        self.desktop = Desktop()
+        self.desktop = self.desktop_class()
         self.addCleanup(self.desktop.close)
         self.service = FakeService()
         self.addCleanup(self.service.close)

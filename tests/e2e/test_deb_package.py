@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """The Debian package: CPack builds it with the binary's real library
-dependencies, apt accepts it for installation on this system, and the binary
-unpacked from it starts under Xvfb, opens its window with the class that the
-desktop entry names and the default icon, and loads the service's start page."""
+dependencies, Debian's own checker finds neither error nor warning in it, apt
+accepts it for installation on this system, its manual page renders cleanly,
+and the binary unpacked from it starts under Xvfb, opens its window with the
+class that the desktop entry names and the default icon, and loads the
+service's start page."""
 
 import configparser
 import glob
+import gzip
 import os
 import shutil
 import subprocess
@@ -55,12 +58,48 @@ class DebianPackage(unittest.TestCase):
     def test_package_holds_the_binary_and_the_desktop_files(self):
         share = os.path.join(self.root, "usr", "share")
         for path in (os.path.join(self.root, "usr", "bin", "vexmor"),
+                     os.path.join(share, "man", "man1", "vexmor.1.gz"),
                      os.path.join(share, "applications", IDENTIFIER + ".desktop"),
                      os.path.join(share, "metainfo", IDENTIFIER + ".metainfo.xml"),
                      os.path.join(share, "icons", "hicolor", "256x256", "apps", IDENTIFIER + ".png"),
                      os.path.join(share, "icons", "hicolor", "scalable", "apps", IDENTIFIER + ".svg")):
             with self.subTest(path=path):
                 self.assertTrue(os.path.isfile(path))
+
+    def test_lintian_finds_no_error_or_warning(self):
+        # As a new user runs it: no configuration file, no overrides; every tag
+        # of level error or warning fails the run, and is shown.
+        result = subprocess.run(["lintian", "--no-cfg", "--no-override", "--fail-on",
+                                 "error,warning", self.deb], capture_output=True, text=True)
+        tags = [line for line in result.stdout.splitlines() if line[:2] in ("E:", "W:")]
+        self.assertEqual(tags, [], result.stdout + result.stderr)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+    def test_documentation_lies_where_debian_wants_it(self):
+        doc = os.path.join(self.root, "usr", "share", "doc", "vexmor")
+        with open(os.path.join(doc, "copyright"), encoding="utf-8") as f:
+            copyright_file = f.read()
+        self.assertTrue(copyright_file.startswith(
+            "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"))
+        with gzip.open(os.path.join(doc, "changelog.gz"), "rt", encoding="utf-8") as f:
+            latest = f.readline()
+        self.assertTrue(latest.startswith("vexmor (%s) " % product_version()), latest)
+
+    def test_manual_page_renders_cleanly_and_names_what_the_shell_uses(self):
+        page = os.path.join(self.root, "usr", "share", "man", "man1", "vexmor.1.gz")
+        result = subprocess.run(["man", "--warnings", "-l", page], capture_output=True, text=True,
+                                env=dict(os.environ, MANWIDTH="80"))
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+        text = result.stdout
+        self.assertIn("vexmor - desktop shell for the Vexmor web service", text)
+        self.assertIn("Vexmor " + product_version(), text)
+        for needed in ("--help", "--version", "VEXMOR_URL", "G_MESSAGES_DEBUG",
+                       "$XDG_CONFIG_HOME/%s/.window-state.json" % IDENTIFIER,
+                       "$XDG_CONFIG_HOME/%s/settings.json" % IDENTIFIER,
+                       "$XDG_DATA_HOME/%s/" % IDENTIFIER, "$XDG_CACHE_HOME/%s/" % IDENTIFIER,
+                       "XDG_DOWNLOAD_DIR"):
+            with self.subTest(needed=needed):
+                self.assertIn(needed, text)
 
     def test_apt_would_install_it_with_what_the_system_has(self):
         # A simulation: apt resolves the dependencies and changes nothing.

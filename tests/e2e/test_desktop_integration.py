@@ -34,6 +34,7 @@ class DesktopIntegration(unittest.TestCase):
 
     def test_install_lays_down_binary_desktop_files_and_icons(self):
         expected = [os.path.join("bin", "vexmor"), self.desktop_entry, self.metainfo,
+                    os.path.join(self.share, "man", "man1", "vexmor.1.gz"),
                     os.path.join(self.share, "icons/hicolor/scalable/apps", IDENTIFIER + ".svg")]
         expected += [os.path.join(self.share, f"icons/hicolor/{n}x{n}/apps", IDENTIFIER + ".png")
                      for n in ICON_SIZES]

@@ -1,5 +1,6 @@
 """One instance, closing, and a profile that outlives the process."""
 
+import os
 import time
 import unittest
 
@@ -28,6 +29,25 @@ class LifecycleTest(ShellTestCase):
         self.assertEqual(len(self.service.requested("/console/code")), loads_before)
         self.assertEqual(self.desktop.opened(), [])
         self.assertIsNone(shell.process.poll())
+
+    def test_second_start_hands_over_its_startup_id(self):
+        # A launcher starts the program with a startup notification id; the
+        # running window takes it on, which tells the launcher the start is
+        # done and lets the window manager move the focus.
+        shell, window = self.open_shell_on(page("start"))
+        self.assertNotIn("e2e-launch", self.desktop.run("xprop", "-id", str(window), "_NET_STARTUP_ID"))
+        startup_id = "e2e-launch-%d_TIME%d" % (os.getpid(), int(time.time()) & 0xffffffff)
+        second = self.start_shell(env=self.desktop.env(DESKTOP_STARTUP_ID=startup_id))
+        self.assertEqual(second.wait(timeout=10), 0, second.output())
+
+        deadline = time.monotonic() + 10
+        seen = ""
+        while time.monotonic() < deadline and startup_id not in seen:
+            seen = self.desktop.run("xprop", "-id", str(window), "_NET_STARTUP_ID")
+            time.sleep(0.05)
+        self.assertEqual(seen, '_NET_STARTUP_ID(UTF8_STRING) = "%s"' % startup_id)
+        self.assertEqual(self.desktop.active_window(), window)
+        self.assertEqual(self.desktop.shell_windows(), [window])
 
     def test_closing_ends_with_status_0_and_the_cookie_survives(self):
         self.serve("/console/code", lambda request: (

@@ -8,6 +8,7 @@ import os
 import time
 import unittest
 
+from desktop_services import wait_widget
 from harness import ShellTestCase, page
 
 # Reports every key the page sees, its CSS pixel width whenever it changes,
@@ -213,6 +214,7 @@ class PageKeysTest(PageKeysCase):
         self.assertEqual(offsets, [0, 13, 26, 13, 26, 13, 26, 0])
         self.assertEqual(self.reports("start", "key", since), [],
                          "the keys went to the find bar, not the page")
+        self.assertIsNotNone(wait_widget(self.desktop, "label", "Совпадений: 3"), "the count")
         self.desktop.screenshot(screenshot_path("find-bar.png"))
 
         self.press("Escape")

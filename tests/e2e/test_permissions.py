@@ -13,7 +13,6 @@ import http.server
 import json
 import os
 import ssl
-import subprocess
 import sys
 import threading
 import time
@@ -22,10 +21,10 @@ import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import private_network  # noqa: E402
+from desktop_services import RecordingServices, click_widget  # noqa: E402
 from harness import DEFAULT_TIMEOUT, Desktop  # noqa: E402
 
 HOSTS = ["vexmor.com", "www.vexmor.com", "api.vexmor.com", "cf.vexmor.com", "github.com"]
-SYSTEM_PYTHON = "/usr/bin/python3"  # the one python3-gi serves
 
 # Reports the page's height (a prompt above the page makes it smaller), then
 # asks for notifications, shows one when allowed, and asks for the position.
@@ -81,46 +80,6 @@ class Reports:
                     r["time"] >= after]
 
 
-class NotificationService:
-    """The recording notification service on the desktop's session bus."""
-
-    def __init__(self, desktop):
-        self.log = os.path.join(desktop.root, "notifications.jsonl")
-        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "notification_service.py")
-        self.process = subprocess.Popen([SYSTEM_PYTHON, script, self.log], env=desktop.env(),
-                                        stdin=subprocess.PIPE, text=True)
-        if not self.wait(lambda call: call["call"] == "ready", 10):
-            raise RuntimeError("the notification service did not start")
-
-    def calls(self):
-        try:
-            with open(self.log, encoding="utf-8") as f:
-                return [json.loads(line) for line in f]
-        except FileNotFoundError:
-            return []
-
-    def wait(self, predicate, timeout=DEFAULT_TIMEOUT):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            for call in self.calls():
-                if predicate(call):
-                    return call
-            time.sleep(0.05)
-        return None
-
-    def invoke(self, number, action="default"):
-        self.process.stdin.write("%d %s\n" % (number, action))
-        self.process.stdin.flush()
-
-    def close(self):
-        self.process.stdin.close()
-        try:
-            self.process.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-
-
 class PermissionTest(unittest.TestCase):
     def setUp(self):
         workdir = private_network.make_workdir()
@@ -160,8 +119,7 @@ class PermissionTest(unittest.TestCase):
 
         self.desktop = Desktop()
         self.addCleanup(self.desktop.close)
-        self.notifications = NotificationService(self.desktop)
-        self.addCleanup(self.notifications.close)
+        self.notifications = RecordingServices(self.desktop, "notifications")
 
     def start(self):
         shell = self.desktop.start_shell()
@@ -174,12 +132,9 @@ class PermissionTest(unittest.TestCase):
         with open(path, encoding="utf-8") as f:
             return json.load(f)
 
-    def click_prompt(self, window, button):
-        """Clicks a button of the prompt above the page: its buttons stand at
-        the right end of the bar, "Разрешить" last."""
-        x = {"allow": 1215, "deny": 1090}[button]
-        self.desktop.run("xdotool", "mousemove", "--window", str(window), str(x), "28")
-        self.desktop.run("xdotool", "click", "1")
+    def click_prompt(self, button):
+        """Clicks a button of the prompt above the page, as a person does."""
+        self.assertTrue(click_widget(self.desktop, "push button", button), "no " + button)
 
     def wait_prompt(self, page, full_height, after, timeout=DEFAULT_TIMEOUT):
         """Whether a prompt came above the page: the page became lower."""
@@ -215,27 +170,27 @@ class PermissionTest(unittest.TestCase):
         time.sleep(0.3)
         self.desktop.screenshot(screenshot_path("permission-prompt.png"))
         since = time.monotonic()
-        self.click_prompt(window, "allow")
+        self.click_prompt("Разрешить")
         answer = self.reports.wait("service", "notifications", after=since)
         self.assertEqual(answer and answer["value"], "granted")
 
         # Allowed, the page's notification reaches the desktop's service.
-        shown = self.notifications.wait(lambda c: c["call"] == "Notify")
+        shown = self.notifications.wait_call("Notify")
         self.assertIsNotNone(shown, shell.output())
-        self.assertEqual((shown["summary"], shown["body"]), ("Сборка готова", "Проект собран"))
-        self.assertIn("default", shown["actions"])
+        self.assertEqual(shown[3:5], ["Сборка готова", "Проект собран"])
+        self.assertIn("default", shown[5])
 
         # Then the page asks for the position: denied.
         self.assertTrue(self.wait_prompt("service", full, answer["time"]), "no prompt for the position")
         since = time.monotonic()
-        self.click_prompt(window, "deny")
+        self.click_prompt("Запретить")
         position = self.reports.wait("service", "geolocation", after=since)
         self.assertEqual(position and position["value"], "error 1")
 
         # Activating the notification tells the page and brings the window back.
         self.desktop.run("xdotool", "windowminimize", "--sync", str(window))
         since = time.monotonic()
-        self.notifications.invoke(shown["id"])
+        self.notifications.click_notification(1)
         self.assertIsNotNone(self.reports.wait("service", "clicked", after=since))
         deadline = time.monotonic() + 10
         while time.monotonic() < deadline and self.desktop.active_window() != window:

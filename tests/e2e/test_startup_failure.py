@@ -13,7 +13,11 @@ class StartupFailureTest(ShellTestCase):
     def test_failures_to_build_the_application(self):
         cases = [
             # why, environment changes (None removes), the message's start
-            ("no display at all", {"DISPLAY": None}, "error while running Vexmor: "),
+            ("no display at all", {"DISPLAY": None},
+             "error while running Vexmor: cannot open display: none set"),
+            ("a Wayland compositor that is not there",
+             {"DISPLAY": None, "GDK_BACKEND": "wayland", "WAYLAND_DISPLAY": "vexmor-no-compositor"},
+             "error while running Vexmor: cannot open display: WAYLAND_DISPLAY=vexmor-no-compositor"),
             ("no session bus to register on",
              {"DBUS_SESSION_BUS_ADDRESS": "unix:path=" + os.path.join(self.desktop.root, "no-bus")},
              "error while running Vexmor: "),
@@ -44,6 +48,25 @@ class StartupFailureTest(ShellTestCase):
         self.assertEqual(shell.wait(timeout=20), -signal.SIGABRT, shell.output())
         self.assertTrue(any(line.startswith("Failed to setup app: ")
                             for line in shell.output().splitlines()), shell.output())
+        self.assertEqual(self.desktop.shell_windows(), [])
+        self.assertEqual(self.service.requested("/console/code"), [])
+
+    def test_a_window_without_the_web_process_extension(self):
+        # The binary and the web view module, but no web process extension:
+        # nothing would keep a scripted request from leaving, so no window.
+        lonely = os.path.join(self.desktop.root, "bin", "vexmor")
+        os.makedirs(os.path.dirname(lonely))
+        shutil.copy(harness.VEXMOR_BIN, lonely)
+        shutil.copy(os.path.join(os.path.dirname(harness.VEXMOR_BIN), "vexmor-webview.so"),
+                    os.path.dirname(lonely))
+        self.addCleanup(setattr, harness, "VEXMOR_BIN", harness.VEXMOR_BIN)
+        harness.VEXMOR_BIN = lonely
+        shell = self.start_shell()
+        self.assertEqual(shell.wait(timeout=20), -signal.SIGABRT, shell.output())
+        failure = [line for line in shell.output().splitlines()
+                   if line.startswith("Failed to setup app: ")]
+        self.assertTrue(failure, shell.output())
+        self.assertIn("web-process/vexmor-web-process.so: no such file", failure[0])
         self.assertEqual(self.desktop.shell_windows(), [])
         self.assertEqual(self.service.requested("/console/code"), [])
 

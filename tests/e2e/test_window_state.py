@@ -187,16 +187,22 @@ class WindowStateTest(ShellTestCase):
                          (250, 150, 1000, 700, False))
 
     def test_full_screen_window_reopens_full_screen(self):
+        # Like a maximised window, a full-screen one keeps the rectangle it
+        # returns to when it leaves full screen.
         shell, window = self.start()
+        self.move_and_resize(window, 210, 110, 1000, 650)
         self.desktop.run("wmctrl", "-i", "-r", hex(window), "-b", "add,fullscreen")
         self.wait_until(lambda: "_NET_WM_STATE_FULLSCREEN" in self.desktop.window_state(window),
                         "the window full-screen")
         self.close(shell, window)
-        self.assertTrue(self.read_state()[LABEL]["fullscreen"])
+        saved = self.read_state()[LABEL]
+        self.assertTrue(saved["fullscreen"])
+        self.assertEqual((saved["x"], saved["y"], saved["width"], saved["height"]), (210, 110, 1000, 650))
 
         shell, window = self.start()
         self.assertIn("_NET_WM_STATE_FULLSCREEN", self.desktop.window_state(window))
         self.close(shell, window)
+        self.assertEqual(self.read_state()[LABEL], saved)
 
     def test_geometry_is_kept_in_physical_pixels(self):
         # With a scale factor of 2 GTK works in halves of the screen's pixels;
@@ -257,6 +263,26 @@ class WindowStateTest(ShellTestCase):
         shell.wait()
         self.assertEqual(self.read_state_text(), text)
         self.assertEqual(sorted(os.listdir(self.folder)), [".window-state.json"])
+
+    def test_end_signals_save_like_closing(self):
+        # A logout (SIGHUP), a shutdown (SIGTERM) or Ctrl-C (SIGINT); the last
+        # case sends a second SIGTERM while the first end is under way.
+        cases = [("SIGTERM", [signal.SIGTERM], (310, 140, 900, 610)),
+                 ("SIGINT", [signal.SIGINT], (320, 150, 910, 620)),
+                 ("SIGHUP", [signal.SIGHUP], (330, 160, 920, 630)),
+                 ("a second signal during the end", [signal.SIGTERM, signal.SIGTERM],
+                  (340, 170, 930, 640))]
+        for why, signals, (x, y, width, height) in cases:
+            with self.subTest(why):
+                shell, window = self.start()
+                self.move_and_resize(window, x, y, width, height)
+                for number in signals:
+                    os.kill(shell.pid, number)
+                self.assertEqual(shell.wait(), 0, shell.output())
+                saved = self.read_state()[LABEL]
+                self.assertEqual((saved["x"], saved["y"], saved["width"], saved["height"]),
+                                 (x, y, width, height))
+                self.assertEqual(sorted(os.listdir(self.folder)), [".window-state.json"])
 
     def test_unwritable_config_folder_still_exits_cleanly(self):
         text = layout({LABEL: record(1000, 700, 100, 100)})

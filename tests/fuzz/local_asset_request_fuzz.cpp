@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::optional<Asset> by_uri = AnswerLocalAssetRequest(EmbeddedAssetTable(), input);
   std::optional<url::Url> url = url::Url::Parse(input);
   const bool local =
-      url && url->scheme() == LocalAssetScheme && url->HostText() == LocalAssetHost;
+      url && url->scheme() == LocalAssetScheme && url->SerializedHost() == LocalAssetHost;
   Check(by_uri.has_value() == local);
   if (by_uri) Check(by_uri->body == page);
   return 0;

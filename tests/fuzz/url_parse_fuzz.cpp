@@ -25,12 +25,13 @@ using vexmor::url::Url;
 
 // The serialization of a parsed URL parses again, to the same serialization.
 void CheckRoundTrip(const Url& url) {
-  const std::string href = url.href();
+  const std::string href = url.Api().href();
   std::optional<Url> again = Url::Parse(href);
   if (!again) Broken("a serialized URL does not parse", href, "");
-  if (again->href() != href) Broken("reparsing changes the serialization", href, again->href());
+  if (again->Serialize() != href) Broken("reparsing changes the serialization", href, again->Serialize());
   // The getters must not disagree with the serialization's pieces.
-  if (href.compare(0, url.protocol().size(), url.protocol()) != 0) Broken("protocol is not a prefix", href, url.protocol());
+  const std::string protocol = url.Api().protocol();
+  if (href.compare(0, protocol.size(), protocol) != 0) Broken("protocol is not a prefix", href, protocol);
 }
 
 }  // namespace

@@ -291,6 +291,7 @@ TEST(TrackingAWindow, RecordsMovesAndResizesOnlyWhenTheRulesAllow) {
     Event event;
     bool maximized;
     bool minimized;
+    bool fullscreen;
     std::string fails;
     SavedGeometry expected;
   };
@@ -305,15 +306,24 @@ TEST(TrackingAWindow, RecordsMovesAndResizesOnlyWhenTheRulesAllow) {
     r.y = 40;
   });
   const std::vector<Case> cases = {
-      {"4: a resize of a normal window", Event::Resize, false, false, "", resized},
-      {"4: a resize while maximised is ignored", Event::Resize, true, false, "", Saved},
-      {"4: a resize while minimised is ignored", Event::Resize, false, true, "", Saved},
-      {"4: a failed maximised query counts as not maximised", Event::Resize, true, false, "IsMaximized", resized},
-      {"4: a failed minimised query counts as not minimised", Event::Resize, false, true, "IsMinimized", resized},
-      {"5: a move keeps the old position in prev_x, prev_y", Event::Move, false, false, "", moved},
-      {"5: a move while maximised is recorded", Event::Move, true, false, "", moved},
-      {"5: a move while minimised is ignored", Event::Move, false, true, "", Saved},
-      {"5: a failed minimised query counts as not minimised", Event::Move, false, true, "IsMinimized", moved},
+      {"4: a resize of a normal window", Event::Resize, false, false, false, "", resized},
+      {"4: a resize while maximised is ignored", Event::Resize, true, false, false, "", Saved},
+      {"4: a resize while minimised is ignored", Event::Resize, false, true, false, "", Saved},
+      {"4: a resize while full-screen is ignored", Event::Resize, false, false, true, "", Saved},
+      {"4: a failed maximised query counts as not maximised", Event::Resize, true, false, false, "IsMaximized",
+       resized},
+      {"4: a failed minimised query counts as not minimised", Event::Resize, false, true, false, "IsMinimized",
+       resized},
+      {"4: a failed full-screen query counts as not full-screen", Event::Resize, false, false, true,
+       "IsFullscreen", resized},
+      {"5: a move keeps the old position in prev_x, prev_y", Event::Move, false, false, false, "", moved},
+      {"5: a move while maximised is recorded", Event::Move, true, false, false, "", moved},
+      {"5: a move while minimised is ignored", Event::Move, false, true, false, "", Saved},
+      {"5: a move while full-screen is ignored", Event::Move, false, false, true, "", Saved},
+      {"5: a failed minimised query counts as not minimised", Event::Move, false, true, false, "IsMinimized",
+       moved},
+      {"5: a failed full-screen query counts as not full-screen", Event::Move, false, false, true,
+       "IsFullscreen", moved},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.why);
@@ -321,6 +331,7 @@ TEST(TrackingAWindow, RecordsMovesAndResizesOnlyWhenTheRulesAllow) {
     FakeWindow window;
     window.maximized = row.maximized;
     window.minimized = row.minimized;
+    window.fullscreen = row.fullscreen;
     window.fails = row.fails;
     if (row.event == Event::Resize) {
       tracker.OnResized("main", window, {1000, 700});
@@ -364,6 +375,7 @@ TEST(BringingARecordUpToDate, ReadsTheWindowInOrderAndStopsAtTheFirstFailure) {
     const char* why;
     bool maximized;
     bool minimized;
+    bool fullscreen;
     PhysicalSize size;
     std::string fails;
     bool succeeds;
@@ -373,10 +385,10 @@ TEST(BringingARecordUpToDate, ReadsTheWindowInOrderAndStopsAtTheFirstFailure) {
   const Calls all = {"IsMaximized", "IsMinimized", "IsFullscreen", "IsDecorated",
                      "IsVisible",   "InnerSize",   "OuterPosition"};
   const Calls flags_only(all.begin(), all.begin() + 5);
-  // The window: 1000x700 at (-30, 40), full-screen, undecorated, not visible.
-  const auto flags = [](SavedGeometry r, bool maximized) {
+  // The window: 1000x700 at (-30, 40), undecorated, not visible.
+  const auto flags = [](SavedGeometry r, bool maximized, bool fullscreen = false) {
     r.maximized = maximized;
-    r.fullscreen = true;
+    r.fullscreen = fullscreen;
     r.decorated = false;
     r.visible = false;
     return r;
@@ -389,31 +401,31 @@ TEST(BringingARecordUpToDate, ReadsTheWindowInOrderAndStopsAtTheFirstFailure) {
     r.y = 40;
   });
   const std::vector<Case> cases = {
-      {"a normal window: everything but prev_x, prev_y", false, false, {1000, 700}, "", true, all, everything},
-      {"maximised: flags only, the size and position from before stay", true, false, {1000, 700}, "", true,
+      {"a normal window: everything but prev_x, prev_y", false, false, false, {1000, 700}, "", true, all, everything},
+      {"maximised: flags only, the size and position from before stay", true, false, false, {1000, 700}, "", true,
        flags_only, flags(Saved, true)},
-      {"minimised: flags only", false, true, {1000, 700}, "", true, flags_only, flags(Saved, false)},
-      {"a zero width is not stored, the position is", false, false, {0, 700}, "", true, all,
+      {"minimised: flags only", false, true, false, {1000, 700}, "", true, flags_only, flags(Saved, false)},
+      {"full-screen: flags only, the size and position to return to stay", false, false, true, {1000, 700}, "",
+       true, flags_only, flags(Saved, false, true)},
+      {"a zero width is not stored, the position is", false, false, false, {0, 700}, "", true, all,
        SavedWith([&](SavedGeometry& r) {
          r = flags(r, false);
          r.x = -30;
          r.y = 40;
        })},
-      {"a zero height is not stored", false, false, {1000, 0}, "", true, all, SavedWith([&](SavedGeometry& r) {
+      {"a zero height is not stored", false, false, false, {1000, 0}, "", true, all, SavedWith([&](SavedGeometry& r) {
          r = flags(r, false);
          r.x = -30;
          r.y = 40;
        })},
-      {"a failed maximised query changes nothing", false, false, {1000, 700}, "IsMaximized", false,
+      {"a failed maximised query changes nothing", false, false, false, {1000, 700}, "IsMaximized", false,
        {"IsMaximized"}, Saved},
-      {"a failed minimised query changes nothing, not even maximized", true, false, {1000, 700}, "IsMinimized",
+      {"a failed minimised query changes nothing, not even maximized", true, false, false, {1000, 700}, "IsMinimized",
        false, {"IsMaximized", "IsMinimized"}, Saved},
-      {"a failed decorations query keeps what came before", true, false, {1000, 700}, "IsDecorated", false,
-       {"IsMaximized", "IsMinimized", "IsFullscreen", "IsDecorated"}, SavedWith([](SavedGeometry& r) {
-         r.maximized = true;
-         r.fullscreen = true;
-       })},
-      {"a failed position query keeps the size", false, false, {1000, 700}, "OuterPosition", false, all,
+      {"a failed decorations query keeps what came before", true, false, false, {1000, 700}, "IsDecorated", false,
+       {"IsMaximized", "IsMinimized", "IsFullscreen", "IsDecorated"},
+       SavedWith([](SavedGeometry& r) { r.maximized = true; })},
+      {"a failed position query keeps the size", false, false, false, {1000, 700}, "OuterPosition", false, all,
        SavedWith([&](SavedGeometry& r) {
          r = flags(r, false);
          r.width = 1000;
@@ -425,9 +437,9 @@ TEST(BringingARecordUpToDate, ReadsTheWindowInOrderAndStopsAtTheFirstFailure) {
     FakeWindow window;
     window.maximized = row.maximized;
     window.minimized = row.minimized;
+    window.fullscreen = row.fullscreen;
     window.size = row.size;
     window.position = {-30, 40};
-    window.fullscreen = true;
     window.decorated = false;
     window.visible = false;
     window.fails = row.fails;
@@ -441,6 +453,27 @@ TEST(BringingARecordUpToDate, ReadsTheWindowInOrderAndStopsAtTheFirstFailure) {
     window.calls.clear();
     tracker.OnCloseRequested("main", window);
     EXPECT_EQ(tracker.Records().at("main"), row.expected) << "a close request updates the same way";
+  }
+}
+
+TEST(UnknownPositions, AWindowCountsAsCentredOnTheMonitor) {
+  struct Case {
+    const char* why;
+    MonitorArea monitor;
+    PhysicalSize size;
+    PhysicalPosition expected;
+  };
+  const std::vector<Case> cases = {
+      {"the built-in size on a full HD monitor", {{0, 0}, {1920, 1080}}, {1280, 820}, {320, 130}},
+      {"a monitor left of and above the origin", {{-1280, -200}, {1280, 1024}}, {800, 600}, {-1040, 12}},
+      {"a window larger than its monitor reaches past both edges", {{0, 0}, {1024, 640}}, {1280, 820},
+       {-128, -90}},
+      {"far-out values stay within 32 bits", {{2147483000, 0}, {4000000000u, 100}}, {0, 100},
+       {2147483647, 0}},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.why);
+    EXPECT_EQ(CentredOn(row.monitor, row.size), row.expected);
   }
 }
 

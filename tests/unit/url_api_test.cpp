@@ -4,16 +4,15 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "exact_copy.h"
 #include "url/url.h"
 
 namespace vexmor::url {
 namespace {
 
 std::optional<Url> ParseCopy(const std::string& input, const Url* base = nullptr) {
-  std::vector<char> copy(input.begin(), input.end());
-  return Url::Parse(std::string_view(copy.data(), copy.size()), base);
+  return Url::Parse(testing::ExactCopy(input).view(), base);
 }
 
 TEST(UrlApi, Components) {
@@ -22,11 +21,11 @@ TEST(UrlApi, Components) {
   EXPECT_EQ(url->scheme(), "https");
   EXPECT_EQ(url->username(), "User");
   EXPECT_EQ(url->password(), "Pa%20ss");
-  EXPECT_EQ(url->HostText(), "vexmor.com");
+  EXPECT_EQ(url->SerializedHost(), "vexmor.com");
   EXPECT_EQ(url->host(), Host(Domain{"vexmor.com"}));
   EXPECT_EQ(url->port(), 8443);
   EXPECT_EQ(url->EffectivePort(), 8443);
-  EXPECT_EQ(url->PathText(), "/b/%7e");
+  EXPECT_EQ(url->SerializedPath(), "/b/%7e");
   EXPECT_EQ(url->query(), "q=1");
   EXPECT_EQ(url->fragment(), "frag");
   EXPECT_TRUE(url->IsSpecial());
@@ -57,7 +56,7 @@ TEST(UrlApi, EmptyAndNullComponents) {
   for (const Case& row : cases) {
     std::optional<Url> url = ParseCopy(row.input);
     ASSERT_TRUE(url) << row.why;
-    EXPECT_EQ(url->HostText(), row.host_text) << row.why;
+    EXPECT_EQ(url->SerializedHost(), row.host_text) << row.why;
     EXPECT_EQ(url->EffectivePort(), row.effective_port) << row.why;
     EXPECT_EQ(url->query(), row.query) << row.why;
     EXPECT_EQ(url->fragment(), row.fragment) << row.why;
@@ -117,14 +116,13 @@ TEST(UrlApi, Resolve) {
       {"a bad host fails", "//exa mple/", std::nullopt},
   };
   for (const Case& row : cases) {
-    std::vector<char> copy(row.reference.begin(), row.reference.end());
-    std::optional<Url> url = base->Resolve(std::string_view(copy.data(), copy.size()));
-    EXPECT_EQ(url ? std::optional<std::string>(url->href()) : std::nullopt, row.href) << row.why;
+    std::optional<Url> url = base->Resolve(testing::ExactCopy(row.reference).view());
+    EXPECT_EQ(url ? std::optional<std::string>(url->Api().href()) : std::nullopt, row.href) << row.why;
   }
   std::optional<Url> opaque = ParseCopy("mailto:a@b?x");
   ASSERT_TRUE(opaque);
   EXPECT_FALSE(opaque->Resolve("c")) << "an opaque path is no base for a path";
-  EXPECT_EQ(opaque->Resolve("#f")->href(), "mailto:a@b?x#f") << "but it is for a fragment";
+  EXPECT_EQ(opaque->Resolve("#f")->Api().href(), "mailto:a@b?x#f") << "but it is for a fragment";
 }
 
 TEST(UrlApi, IllFormedUtf8ReadsAsReplacementCharacter) {
@@ -142,7 +140,7 @@ TEST(UrlApi, IllFormedUtf8ReadsAsReplacementCharacter) {
   };
   for (const Case& row : cases) {
     std::optional<Url> url = ParseCopy(row.input);
-    EXPECT_EQ(url ? std::optional<std::string>(url->href()) : std::nullopt, row.href) << row.why;
+    EXPECT_EQ(url ? std::optional<std::string>(url->Api().href()) : std::nullopt, row.href) << row.why;
   }
 }
 
@@ -150,9 +148,9 @@ TEST(UrlApi, SetQuery) {
   std::optional<Url> url = ParseCopy("https://vexmor.com/x?old#f");
   ASSERT_TRUE(url);
   url->SetQuery("a=1");
-  EXPECT_EQ(url->href(), "https://vexmor.com/x?a=1#f");
+  EXPECT_EQ(url->Api().href(), "https://vexmor.com/x?a=1#f");
   url->SetQuery(std::nullopt);
-  EXPECT_EQ(url->href(), "https://vexmor.com/x#f");
+  EXPECT_EQ(url->Api().href(), "https://vexmor.com/x#f");
 }
 
 }  // namespace

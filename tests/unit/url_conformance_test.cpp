@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "exact_copy.h"
 #include "url/host.h"
 #include "url/url.h"
 #include "usv_json.h"
@@ -36,11 +37,8 @@ std::optional<json> ReadJson(const fs::path& path) {
 
 const fs::path kConformanceDir = VEXMOR_CONFORMANCE_DIR;
 
-// Parses through exactly-sized heap copies, so the sanitizers see any read
-// past the end of the input.
 std::optional<Url> ParseCopy(const std::string& input, const Url* base) {
-  std::vector<char> copy(input.begin(), input.end());
-  return Url::Parse(std::string_view(copy.data(), copy.size()), base);
+  return Url::Parse(testing::ExactCopy(input).view(), base);
 }
 
 // Runs every case object of a file in the urltestdata format; returns the
@@ -63,7 +61,7 @@ int RunUrlCases(const json& cases, int& total) {
     }
     std::optional<Url> url = ParseCopy(input, base ? &*base : nullptr);
     if (test.value("failure", false)) {
-      EXPECT_FALSE(url) << where << ": parsed as " << (url ? url->href() : "");
+      EXPECT_FALSE(url) << where << ": parsed as " << (url ? url->Api().href() : "");
       if (!url) ++passed;
       continue;
     }
@@ -71,11 +69,12 @@ int RunUrlCases(const json& cases, int& total) {
       ADD_FAILURE() << where << ": failed, expected " << test.at("href");
       continue;
     }
+    const UrlApi api = url->Api();
     const std::pair<const char*, std::string> components[] = {
-        {"href", url->href()},         {"protocol", url->protocol()}, {"username", url->username()},
-        {"password", url->password()}, {"host", url->host_api()},     {"hostname", url->hostname()},
-        {"port", url->port_api()},     {"pathname", url->pathname()}, {"search", url->search()},
-        {"hash", url->hash()},
+        {"href", api.href()},         {"protocol", api.protocol()}, {"username", api.username()},
+        {"password", api.password()}, {"host", api.host()},         {"hostname", api.hostname()},
+        {"port", api.port()},         {"pathname", api.pathname()}, {"search", api.search()},
+        {"hash", api.hash()},
     };
     bool ok = true;
     for (const auto& [name, actual] : components) {
@@ -128,24 +127,24 @@ TEST(UrlConformance, ToAscii) {
 
     std::optional<Url> url = ParseCopy("https://" + input + "/x", nullptr);
     if (output.is_null()) {
-      EXPECT_FALSE(url) << where << ": parsed with host " << (url ? url->hostname() : "");
+      EXPECT_FALSE(url) << where << ": parsed with host " << (url ? url->Api().hostname() : "");
       ok = !url;
     } else if (!url) {
       ADD_FAILURE() << where << ": failed, expected " << output;
       ok = false;
     } else {
       const std::string expected = output.get<std::string>();
-      EXPECT_EQ(url->hostname(), expected) << where;
-      EXPECT_EQ(url->host_api(), expected) << where;
-      EXPECT_EQ(url->pathname(), "/x") << where;
-      EXPECT_EQ(url->href(), "https://" + expected + "/x") << where;
-      ok = url->hostname() == expected && url->host_api() == expected && url->pathname() == "/x" &&
-           url->href() == "https://" + expected + "/x";
+      const UrlApi api = url->Api();
+      EXPECT_EQ(api.hostname(), expected) << where;
+      EXPECT_EQ(api.host(), expected) << where;
+      EXPECT_EQ(api.pathname(), "/x") << where;
+      EXPECT_EQ(api.href(), "https://" + expected + "/x") << where;
+      ok = api.hostname() == expected && api.host() == expected && api.pathname() == "/x" &&
+           api.href() == "https://" + expected + "/x";
     }
 
     // Domain to ASCII itself, on the input as it is (no percent-decoding).
-    std::vector<char> copy(input.begin(), input.end());
-    std::optional<std::string> ascii = DomainToAscii(std::string_view(copy.data(), copy.size()), BeStrict::No);
+    std::optional<std::string> ascii = DomainToAscii(testing::ExactCopy(input).view(), BeStrict::No);
     if (output.is_null()) {
       EXPECT_FALSE(ascii) << where << ": domain to ASCII gave " << ascii.value_or("");
       ok = ok && !ascii;
@@ -173,9 +172,9 @@ TEST(UrlConformance, PercentEncoding) {
     const std::string expected = test.at("output").at("utf-8").get<std::string>();
     std::optional<Url> url = ParseCopy("https://doesnotmatter.invalid/?" + input + "#" + input, nullptr);
     ASSERT_TRUE(url) << json(input).dump();
-    EXPECT_EQ(url->search(), "?" + expected) << json(input).dump();
-    EXPECT_EQ(url->hash(), "#" + expected) << json(input).dump();
-    if (url->search() == "?" + expected && url->hash() == "#" + expected) ++passed;
+    EXPECT_EQ(url->Api().search(), "?" + expected) << json(input).dump();
+    EXPECT_EQ(url->Api().hash(), "#" + expected) << json(input).dump();
+    if (url->Api().search() == "?" + expected && url->Api().hash() == "#" + expected) ++passed;
   }
   std::cout << "percent-encoding.json (utf-8): " << passed << " of " << total << " pass\n";
 }
@@ -207,16 +206,17 @@ TEST(UrlConformance, IdnaTestV2) {
     const json& output = test.at("output");
     std::optional<Url> url = ParseCopy("https://" + input + "/x", nullptr);
     const bool ok = output.is_null() ? !url
-                                     : url && url->hostname() == output.get<std::string>() && url->pathname() == "/x";
+                                     : url && url->Api().hostname() == output.get<std::string>() &&
+                                           url->Api().pathname() == "/x";
     if (ok) {
       ++passed;
     } else if (!output.is_null() && !knows_every_character(input)) {
       beyond_icu.push_back(json(input).dump());
     } else if (output.is_null()) {
-      ADD_FAILURE() << "input " << json(input).dump() << ": parsed with host " << url->hostname();
+      ADD_FAILURE() << "input " << json(input).dump() << ": parsed with host " << url->Api().hostname();
     } else {
       ADD_FAILURE() << "input " << json(input).dump() << ": expected " << output << ", got "
-                    << (url ? url->hostname() : std::string("failure"));
+                    << (url ? url->Api().hostname() : std::string("failure"));
     }
   }
   std::cout << "IdnaTestV2.json: " << passed << " of " << total << " pass\n";

@@ -4,8 +4,8 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "exact_copy.h"
 #include "url/form_urlencoded.h"
 #include "url/url.h"
 
@@ -13,8 +13,7 @@ namespace vexmor::url {
 namespace {
 
 QueryPairs ParseCopy(const std::string& input) {
-  std::vector<char> copy(input.begin(), input.end());
-  return ParseFormUrlencoded(std::string_view(copy.data(), copy.size()));
+  return ParseFormUrlencoded(testing::ExactCopy(input).view());
 }
 
 TEST(UrlFormUrlencoded, Parse) {
@@ -82,10 +81,10 @@ TEST(UrlFormUrlencoded, AppendQueryPairs) {
     std::optional<Url> url = Url::Parse(row.url);
     ASSERT_TRUE(url) << row.why;
     url->AppendQueryPairs(row.pairs);
-    EXPECT_EQ(url->href(), row.href) << row.why;
-    std::optional<Url> again = Url::Parse(url->href());
+    EXPECT_EQ(url->Api().href(), row.href) << row.why;
+    std::optional<Url> again = Url::Parse(url->Api().href());
     ASSERT_TRUE(again) << row.why;
-    EXPECT_EQ(again->href(), row.href) << row.why << ": the result parses to itself";
+    EXPECT_EQ(again->Api().href(), row.href) << row.why << ": the result parses to itself";
   }
 }
 

@@ -6,15 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "exact_copy.h"
 #include "url/host.h"
 
 namespace vexmor::url {
 namespace {
 
-// Exactly-sized heap copy, so the sanitizers see a read past the end.
 std::optional<Host> Parse(const std::string& input, IsOpaque is_opaque = IsOpaque::No) {
-  std::vector<char> copy(input.begin(), input.end());
-  return ParseHost(std::string_view(copy.data(), copy.size()), is_opaque);
+  return ParseHost(testing::ExactCopy(input).view(), is_opaque);
 }
 
 struct HostCase {
@@ -153,8 +152,7 @@ TEST(UrlHost, DomainToAsciiStrictness) {
       {"hyphens in places 3 and 4 are fine", "a--b\xC3\xA9.com", BeStrict::No, "xn--a--b-epa.com"},
   };
   for (const Case& row : cases) {
-    std::vector<char> copy(row.input.begin(), row.input.end());
-    EXPECT_EQ(DomainToAscii(std::string_view(copy.data(), copy.size()), row.be_strict), row.output)
+    EXPECT_EQ(DomainToAscii(testing::ExactCopy(row.input).view(), row.be_strict), row.output)
         << row.why << ": " << row.input;
   }
 }

@@ -2,20 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
+#include "exact_copy.h"
 #include "url/percent_encoding.h"
 #include "url/utf8.h"
 
 namespace vexmor::url {
 namespace {
 
-// Exactly-sized heap copy, so the sanitizers see a read past the end.
-struct Copy {
-  explicit Copy(const std::string& s) : bytes(s.begin(), s.end()) {}
-  std::string_view view() const { return {bytes.data(), bytes.size()}; }
-  std::vector<char> bytes;
-};
+using vexmor::testing::ExactCopy;
 
 TEST(UrlPercentEncoding, EncodeSetMembership) {
   // Each row: a code point, and for each set (in enum order) whether it is in it.
@@ -75,7 +70,7 @@ TEST(UrlPercentEncoding, Encode) {
        "a%2Fb%3Fc%3Dd%26e"},
   };
   for (const Case& row : cases) {
-    Copy input(row.input);
+    const ExactCopy input(row.input);
     EXPECT_EQ(PercentEncode(input.view(), row.set, row.space_as_plus), row.output) << row.why;
   }
 }
@@ -96,7 +91,7 @@ TEST(UrlPercentEncoding, Decode) {
       {"plus stays plus", "a+b", "a+b"},
   };
   for (const Case& row : cases) {
-    Copy input(row.input);
+    const ExactCopy input(row.input);
     EXPECT_EQ(PercentDecode(input.view()), row.output) << row.why;
   }
 }
@@ -120,7 +115,7 @@ TEST(UrlPercentEncoding, Utf8Sanitize) {
       {"invalid lead byte", "\xFF", fffd},
   };
   for (const Case& row : cases) {
-    Copy input(row.input);
+    const ExactCopy input(row.input);
     EXPECT_EQ(Utf8Sanitize(input.view()), row.output) << row.why;
   }
 }

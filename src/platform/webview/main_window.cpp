@@ -9,14 +9,15 @@
 #include "platform/webview/command_bridge.h"
 #include "platform/webview/context_menu.h"
 #include "platform/webview/download_callback.h"
+#include "platform/gtk_geometry_window.h"
 #include "platform/hardware_acceleration.h"
 #include "platform/webview/navigation_callback.h"
-#include "platform/webview/new_window_callback.h"
 #include "platform/webview/page_keys.h"
 #include "platform/webview/page_notifications.h"
 #include "platform/webview/page_zoom.h"
 #include "platform/webview/permission_prompt.h"
 #include "platform/opener.h"
+#include "platform/webview/web_process_extension.h"
 #include "platform/webview/web_profile.h"
 #include "platform/webview/window_content.h"
 
@@ -51,6 +52,10 @@ WebKitUserContentManager* MakeContentManager() {
 // the service, behind the permission prompt.
 WebKitSettings* MakeSettings(const url::Url& service_origin) {
   WebKitSettings* settings = webkit_settings_new();
+  // window.open without a click reaches the new-window callback too, which
+  // hands it to the browser (within the rate limit) instead of the engine
+  // dropping it unseen.
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
   webkit_settings_set_enable_developer_extras(settings, IsLocalServer(service_origin));
   webkit_settings_set_enable_media_stream(settings, TRUE);
   if (!MachineOffersGpu()) {
@@ -69,7 +74,12 @@ GtkWindow* MakeWindow(WebKitWebView* web_view) {
   minimum.min_width = MinimumWidth;
   minimum.min_height = MinimumHeight;
   gtk_window_set_geometry_hints(window, nullptr, &minimum, GDK_HINT_MIN_SIZE);
-  gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  // Centred where the client places its windows. Elsewhere the compositor
+  // places them, and GTK's centring would only ask for the pointer's
+  // position, which a seat without a pointer cannot give.
+  if (ClientPlacesWindows(gtk_widget_get_display(GTK_WIDGET(window)))) {
+    gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  }
   gtk_container_add(GTK_CONTAINER(window), MakeWindowContent(web_view));
   return window;
 }
@@ -86,7 +96,11 @@ std::optional<SetupError> BuildMainWindow(Application& app) {
   if (!opener) return SetupError{"the opener facility is not registered"};
 
   WebKitWebContext* context = MakeWebContext(app.context().assets);
-  AttachDownloadCallback(context);
+  if (auto failure = AttachWebProcessExtension(context, service_origin)) {
+    g_object_unref(context);
+    return SetupError{*failure};
+  }
+  AttachDownloadCallback(context, app, *opener);
   WebKitUserContentManager* content = MakeContentManager();
   WebKitSettings* settings = MakeSettings(service_origin);
   auto* web_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
@@ -99,7 +113,7 @@ std::optional<SetupError> BuildMainWindow(Application& app) {
   AttachCommandBridge(content, web_view, label, app.context().permissions);
   g_object_unref(content);
   AttachNavigationCallback(web_view, app.Handle(), service_origin, *opener);
-  AttachNewWindowCallback(web_view, *opener);
+  AttachUnshowableResponseDownloads(web_view);
   AttachContextMenu(web_view);
   // The window's preferences live as long as the process.
   auto* preferences = new ShellPreferences();

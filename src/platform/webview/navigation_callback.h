@@ -1,17 +1,17 @@
-// The navigation callback: every main-frame navigation of a web view, its
-// redirects included, is decided by NavigationPolicy.
-//
-// The engine asks about navigations of every frame alike and does not say
-// which frame a navigation is for. So:
-//   - link clicks, form submissions, reloads and history navigations are
-//     decided when they are asked about, as navigations of the main frame;
-//   - other navigations (scripted location changes, frame loads, redirects
-//     of those) that the policy would send to the browser over http(s) go
-//     ahead until the engine knows the frame: a main-frame response is then
-//     refused and its URL handed to the browser, a main-frame load that
-//     fails before any response likewise; a frame's load goes on as the page
-//     asked.
-// Sign-in starts and "mailto"/"tg" URLs are cancelled whatever the frame.
+// The navigation callback: every navigation the engine asks about is routed
+// by RouteNavigation (core/navigation_route.h), with the frame when it is
+// known:
+//   - a link click or a form submission is the main frame's unless the web
+//     process extension reported it as a frame's just before; it is decided
+//     when the engine asks, so a refused one leaves the page's requests
+//     under way alone;
+//   - for any other navigation the engine does not say the frame: what the
+//     policy would not allow goes on to the web process extension, which
+//     judges the main frame's request before it leaves and reports what it
+//     refused; a main-frame load of a URL the engine cannot show ("mailto",
+//     "tg") is handed over when it fails;
+//   - Ctrl-, Shift- and middle-clicked links are new-window requests.
+// Every decision is logged at debug level with its rule.
 #pragma once
 
 #include <memory>
@@ -24,8 +24,9 @@
 
 namespace vexmor::platform {
 
-// The callback owns `app` and `service_origin`; `opener` must outlive the
-// web view.
+// Also attaches the new-window callback, which shares the hand-over. The
+// callbacks own `app` and `service_origin`; `opener` must outlive the web
+// view.
 void AttachNavigationCallback(WebKitWebView* web_view, std::unique_ptr<ApplicationHandle> app,
                               url::Url service_origin, Opener& opener);
 

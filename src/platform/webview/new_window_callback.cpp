@@ -8,7 +8,7 @@ namespace {
 constexpr guint MiddleButton = 2;
 
 GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
-  OpenNewWindowRequest(action, *static_cast<Opener*>(data));
+  OpenNewWindowRequest(action, *static_cast<HandOver*>(data));
   return nullptr;  // the engine opens no window
 }
 
@@ -22,13 +22,20 @@ bool AsksForNewWindow(WebKitNavigationAction* action) {
          webkit_navigation_action_get_mouse_button(action) == MiddleButton;
 }
 
-void OpenNewWindowRequest(WebKitNavigationAction* action, Opener& opener) {
+void OpenNewWindowRequest(WebKitNavigationAction* action, HandOver& hand_over) {
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  if (auto requested = url::Url::Parse(uri ? uri : "")) OpenExternal(*requested, opener);
+  auto requested = url::Url::Parse(uri ? uri : "");
+  if (!requested) return;
+  const NavigationRouting routing =
+      RouteNavigation(*requested, hand_over.service_origin(), NavigationFrame::Unknown,
+                      NavigationTrigger::NewWindow);
+  g_debug("new window %s: %s (%.*s)", uri, std::string(RouteName(routing.route)).c_str(),
+          static_cast<int>(routing.rule.size()), routing.rule.data());
+  hand_over.ActUnprompted(routing.route, *requested);
 }
 
-void AttachNewWindowCallback(WebKitWebView* web_view, Opener& opener) {
-  g_signal_connect(web_view, "create", G_CALLBACK(OnCreate), &opener);
+void AttachNewWindowCallback(WebKitWebView* web_view, HandOver& hand_over) {
+  g_signal_connect(web_view, "create", G_CALLBACK(OnCreate), &hand_over);
 }
 
 }  // namespace vexmor::platform

@@ -67,7 +67,7 @@ std::string_view WhatText(PermissionKind kind) {
 }
 
 std::string PromptText(const url::Url& page, const std::vector<PermissionKind>& kinds) {
-  std::string text = page.HostText().value_or("");
+  std::string text = page.SerializedHost().value_or("");
   text += texts::PermissionAsks;
   for (std::size_t i = 0; i < kinds.size(); ++i) {
     if (i > 0) text += texts::PermissionAnd;

@@ -1,0 +1,24 @@
+// The downloads bar below the page: a row per download with its name and
+// progress while it runs (and a button to cancel it); once it landed, "open"
+// and "show in folder"; once it failed, the reason. A download that finishes
+// while the window is not in front is also announced by a notification.
+#pragma once
+
+#include <gio/gio.h>
+#include <webkit2/webkit2.h>
+
+#include "core/open_external.h"
+
+namespace vexmor::platform {
+
+// Adds a row for `download` to the bar below `web_view`'s page (made at the
+// first download). Files are opened, and folders shown, through `opener`;
+// notifications go through `app`.
+void ShowDownload(WebKitWebView* web_view, WebKitDownload* download, GApplication* app,
+                  Opener& opener);
+
+// Marks `download` as stopped by the shell because its file could not be
+// created; its row then gives that as the reason.
+void MarkDestinationFailed(WebKitDownload* download);
+
+}  // namespace vexmor::platform

@@ -1,0 +1,120 @@
+#include "platform/webview/extension/frame_actions.h"
+
+#include <string>
+
+#include "core/settings.h"
+
+namespace vexmor::extension {
+namespace {
+
+WebKitWebExtension* the_extension = nullptr;
+
+// Runs in the shell's own script world, which the page's scripts cannot
+// reach, as the last listener of a click (on the window, bubbling). It
+// reports a plain click on an HTML link whose navigation is not the main
+// frame's: a link in a frame aimed at that frame or another frame, or a link
+// in the main frame aimed at a frame by name. Modified and middle clicks are
+// new-window requests and are left out.
+constexpr char ClickListenerScript[] = R"JS((function (report) {
+  function linkOf(event) {
+    for (var node = event.target; node; node = node.parentNode) {
+      if ((node.localName === 'a' || node.localName === 'area') &&
+          node.namespaceURI === 'http://www.w3.org/1999/xhtml' && node.hasAttribute('href'))
+        return node;
+    }
+    return null;
+  }
+  function hasFrameNamed(w, name, depth) {
+    for (var i = 0; i < w.length; ++i) {
+      try {
+        if (w[i].name === name) return true;
+      } catch (e) {
+        // A cross-origin frame's name cannot be read: ask its parent by name.
+        try { if (w[name] === w[i]) return true; } catch (e2) {}
+      }
+      if (depth > 0 && hasFrameNamed(w[i], name, depth - 1)) return true;
+    }
+    return false;
+  }
+  function navigatesAFrame(link) {
+    var target = link.getAttribute('target');
+    if (target === null) {
+      var base = document.querySelector('base[target]');
+      target = base ? base.getAttribute('target') : '';
+    }
+    var keyword = target.toLowerCase();
+    if (keyword === '' || keyword === '_self') return window !== window.top;
+    if (keyword === '_top' || keyword === '_blank') return false;
+    if (keyword === '_parent') return window.parent !== window.top;
+    return hasFrameNamed(window.top, target, 4);
+  }
+  window.addEventListener('click', function (event) {
+    if (event.defaultPrevented || event.button !== 0 || event.ctrlKey || event.shiftKey ||
+        event.metaKey || event.altKey)
+      return;
+    var link = linkOf(event);
+    if (link && navigatesAFrame(link)) report(link.href);
+  });
+}))JS";
+
+void Tell(WebKitWebPage* page, std::string_view name, const char* value) {
+  webkit_web_page_send_message_to_view(
+      page, webkit_user_message_new(std::string(name).c_str(), g_variant_new_string(value)),
+      nullptr, nullptr, nullptr);
+}
+
+// `data` is the page's id: the page may be gone when a late click comes.
+void ReportFrameLink(const char* uri, gpointer data) {
+  WebKitWebPage* page = webkit_web_extension_get_page(the_extension, GPOINTER_TO_SIZE(data));
+  if (!page || !uri) return;
+  g_debug("frame link clicked: %s", uri);
+  Tell(page, FrameLinkClickedMessage, uri);
+}
+
+void OnWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame,
+                           gpointer) {
+  JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
+  JSCValue* install = jsc_context_evaluate(context, ClickListenerScript, -1);
+  JSCValue* report = jsc_value_new_function(
+      context, nullptr, G_CALLBACK(ReportFrameLink),
+      GSIZE_TO_POINTER(static_cast<gsize>(webkit_web_page_get_id(page))), nullptr, G_TYPE_NONE, 1,
+      G_TYPE_STRING);
+  g_object_unref(jsc_value_function_call(install, JSC_TYPE_VALUE, report, G_TYPE_NONE));
+  g_object_unref(report);
+  g_object_unref(install);
+  g_object_unref(context);
+}
+
+// Emitted before the DOM submit event of a submission the user started (a
+// script's form.submit() has none), so before the engine asks the window
+// about it; "will-submit-form" comes only once the window has allowed it.
+void OnWillSendSubmitEvent(WebKitWebFormManager*, JSCValue* form, WebKitFrame*,
+                           WebKitFrame* target, gpointer page) {
+  if (!target || webkit_frame_is_main_frame(target)) return;
+  JSCValue* action = jsc_value_object_get_property(form, "action");
+  gchar* text = jsc_value_to_string(action);
+  g_debug("form submitted to a frame: %s", text);
+  Tell(static_cast<WebKitWebPage*>(page), FrameFormSubmittedMessage, text);
+  g_free(text);
+  g_object_unref(action);
+}
+
+WebKitScriptWorld* ShellWorld() {
+  static WebKitScriptWorld* world = webkit_script_world_new_with_name("vexmor");
+  return world;
+}
+
+}  // namespace
+
+void WatchFrameActionsIn(WebKitWebExtension* extension) {
+  the_extension = extension;
+  g_signal_connect(ShellWorld(), "window-object-cleared", G_CALLBACK(OnWindowObjectCleared),
+                   nullptr);
+}
+
+void WatchFrameActions(WebKitWebPage* page) {
+  g_signal_connect(webkit_web_page_get_form_manager(page, nullptr), "will-send-submit-event",
+                   G_CALLBACK(OnWillSendSubmitEvent), page);
+}
+
+}  // namespace vexmor::extension

@@ -1,0 +1,83 @@
+"""What the download tests need of a desktop beyond the harness: recording
+stand-ins for the notification service and the file manager on the test's
+session bus (recording_services.py), and real clicks on the shell's own
+widgets, found by role and name in the accessibility tree (find_widget.py).
+Both helpers run with the system's Python, for which Debian installs
+python3-gi and gir1.2-atspi-2.0."""
+
+import json
+import os
+import subprocess
+import time
+
+from harness import DEFAULT_TIMEOUT
+
+SYSTEM_PYTHON = "/usr/bin/python3"
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+class RecordingServices:
+    """Started before the shell, ended with the desktop (by its pid)."""
+
+    def __init__(self, desktop, *offered):
+        self.desktop = desktop
+        self.log = os.path.join(desktop.root, "services.log")
+        process = desktop._spawn([SYSTEM_PYTHON, os.path.join(HERE, "recording_services.py"),
+                                  self.log] + list(offered), desktop.env(),
+                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        if process.stdout.readline().strip() != "ready":
+            raise RuntimeError("the recording services did not start")
+
+    def calls(self, method):
+        try:
+            with open(self.log, encoding="utf-8") as log:
+                entries = [json.loads(line) for line in log]
+        except FileNotFoundError:
+            return []
+        return [entry["args"] for entry in entries if entry["method"] == method]
+
+    def wait_call(self, method, timeout=DEFAULT_TIMEOUT):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            calls = self.calls(method)
+            if calls:
+                return calls[0]
+            time.sleep(0.05)
+        return None
+
+    def click_notification(self, notification_id, action="default"):
+        """What the notification service does when a person clicks one."""
+        self.desktop.run("gdbus", "call", "--session", "--dest", "org.freedesktop.Notifications",
+                         "--object-path", "/org/freedesktop/Notifications", "--method",
+                         "com.vexmor.test.Recorder.Invoke", str(notification_id), action)
+
+
+def widget_extents(desktop, role, name):
+    """(x, y, width, height) on the screen of the shell's showing widget with
+    this role and name, or None."""
+    result = subprocess.run([SYSTEM_PYTHON, os.path.join(HERE, "find_widget.py"), role, name],
+                            env=desktop.env(), capture_output=True, text=True, timeout=60)
+    values = result.stdout.split()
+    return tuple(int(v) for v in values) if len(values) == 4 else None
+
+
+def wait_widget(desktop, role, name, timeout=DEFAULT_TIMEOUT):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        extents = widget_extents(desktop, role, name)
+        if extents:
+            return extents
+        time.sleep(0.1)
+    return None
+
+
+def click_widget(desktop, role, name, timeout=DEFAULT_TIMEOUT):
+    """Clicks the middle of the widget with xdotool, as a person would; gives
+    whether it was found."""
+    extents = wait_widget(desktop, role, name, timeout)
+    if not extents:
+        return False
+    x, y, width, height = extents
+    desktop.run("xdotool", "mousemove", str(x + width // 2), str(y + height // 2))
+    desktop.run("xdotool", "click", "1")
+    return True

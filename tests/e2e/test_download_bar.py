@@ -1,0 +1,221 @@
+"""Downloads feedback: a bar below the page shows each download's name and
+progress, then "open" and "show in folder", or why it failed; a download that
+finishes while the window is not in front is announced by a notification, and
+clicking that brings the window back. Every click is a real one (xdotool) on
+the widget that the accessibility tree places on the screen."""
+
+import os
+import socket
+import threading
+import time
+import unittest
+import urllib.parse
+
+from desktop_services import RecordingServices, click_widget, wait_widget, widget_extents
+from harness import ShellTestCase, page
+
+BUTTON = "push button"
+LABEL = "label"
+SCREENSHOTS = os.path.join(os.environ.get("VEXMOR_BUILD_DIR", "."), "e2e-screenshots")
+
+
+def attachment_headers(name, length=None, content_type="application/octet-stream"):
+    headers = {"Content-Type": content_type,
+               "Content-Disposition": 'attachment; filename="%s"' % name}
+    if length is not None:
+        headers["Content-Length"] = str(length)
+    return headers
+
+
+def held(name, content, gate, content_type="application/octet-stream"):
+    """An attachment whose first half is sent at once and the rest once `gate` is set."""
+    def answer(handler):
+        handler.send_response(200)
+        for key, value in attachment_headers(name, len(content), content_type).items():
+            handler.send_header(key, value)
+        handler.end_headers()
+        half = len(content) // 2
+        handler.wfile.write(content[:half])
+        handler.wfile.flush()
+        gate.wait(30)
+        handler.wfile.write(content[half:])
+        handler.wfile.flush()
+        raise ConnectionAbortedError()  # the response is complete; nothing more to serve
+    return answer
+
+
+def dropped(name, gate):
+    """An attachment that promises more than it sends and drops the connection
+    once `gate` is set."""
+    def answer(handler):
+        handler.send_response(200)
+        for key, value in attachment_headers(name, 100000).items():
+            handler.send_header(key, value)
+        handler.end_headers()
+        handler.wfile.write(b"x" * 20000)
+        handler.wfile.flush()
+        gate.wait(30)
+        handler.connection.shutdown(socket.SHUT_RDWR)
+        raise ConnectionAbortedError()
+    return answer
+
+
+class DownloadBarTest(ShellTestCase):
+    def setUp(self):
+        super().setUp()
+        self._map_files_to_the_recorder()
+
+    def _map_files_to_the_recorder(self):
+        """Opening a text file or a folder goes to the harness's recording handler."""
+        applications = os.path.join(self.desktop.xdg["XDG_DATA_HOME"], "applications")
+        with open(os.path.join(applications, "vexmor-e2e-files.desktop"), "w") as f:
+            f.write("[Desktop Entry]\nType=Application\nName=Files\nExec=%s %%u\n"
+                    "NoDisplay=true\nMimeType=text/plain;inode/directory;\n"
+                    % os.path.join(self.desktop.root, "record-url"))
+        with open(os.path.join(self.desktop.xdg["XDG_CONFIG_HOME"], "mimeapps.list"), "a") as f:
+            f.write("text/plain=vexmor-e2e-files.desktop\n"
+                    "inode/directory=vexmor-e2e-files.desktop\n")
+
+    def screenshot(self, name):
+        os.makedirs(SCREENSHOTS, exist_ok=True)
+        self.desktop.screenshot(os.path.join(SCREENSHOTS, name))
+
+    def downloaded(self, name):
+        return os.path.join(self.desktop.downloads, name)
+
+    def wait_opened(self, target):
+        """The recording handler got `target`, as a file URI or a path."""
+        uri = "file://" + urllib.parse.quote(target)
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline:
+            if uri in self.desktop.opened() or target in self.desktop.opened():
+                return True
+            time.sleep(0.05)
+        return False
+
+    def _gone(self, role, name, timeout=10):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if widget_extents(self.desktop, role, name) is None:
+                return True
+            time.sleep(0.1)
+        return False
+
+    def test_the_bar_follows_a_download_and_shows_the_file(self):
+        services = RecordingServices(self.desktop, "notifications", "file-manager")
+        gate = threading.Event()
+        content = b"a line of notes\n" * 4096
+        self.serve("/files/notes", held("notes.txt", content, gate, "text/plain"))
+        shell, window = self.open_shell_on(page("start"))
+        self.service.go_to("/files/notes")
+
+        running = "notes.txt — 32 КБ из 64 КБ"
+        self.assertIsNotNone(wait_widget(self.desktop, LABEL, running), shell.output())
+        self.assertIsNotNone(wait_widget(self.desktop, BUTTON, "Отменить"))
+        self.screenshot("download-bar-running.png")
+        gate.set()
+
+        self.assertIsNotNone(wait_widget(self.desktop, LABEL, "Загружено: notes.txt"),
+                             shell.output())
+        self.screenshot("download-bar-finished.png")
+        with open(self.downloaded("notes.txt"), "rb") as f:
+            self.assertEqual(f.read(), content)
+
+        path = self.downloaded("notes.txt")
+        self.assertTrue(click_widget(self.desktop, BUTTON, "Показать в папке"))
+        shown = services.wait_call("ShowItems")
+        self.assertEqual(shown, [["file://" + urllib.parse.quote(path)], ""])
+
+        self.assertTrue(click_widget(self.desktop, BUTTON, "Открыть"))
+        self.assertTrue(self.wait_opened(path), self.desktop.opened())
+        # The window was in front the whole time: no notification.
+        self.assertEqual(services.calls("Notify"), [])
+        self.assert_page_stays("start", time.monotonic())
+
+    def test_a_download_that_ends_behind_other_windows_is_announced(self):
+        # No file manager on this desktop.
+        services = RecordingServices(self.desktop, "notifications")
+        gate = threading.Event()
+        self.serve("/files/report", held("report.txt", b"r" * 50000, gate))
+        shell, window = self.open_shell_on(page("start"))
+        self.service.go_to("/files/report")
+        self.assertIsNotNone(wait_widget(self.desktop, BUTTON, "Отменить"), shell.output())
+
+        self.desktop.run("xdotool", "windowminimize", str(window))
+        deadline = time.monotonic() + 10
+        while not self.desktop.is_minimised(window) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertTrue(self.desktop.is_minimised(window))
+        gate.set()
+
+        notify = services.wait_call("Notify")
+        self.assertIsNotNone(notify, shell.output())
+        app_name, _, _, summary, body, actions, hints, _ = notify
+        self.assertEqual((summary, body), ("Загрузка завершена", "report.txt"))
+        self.assertIn("default", actions[::2])
+        self.assertEqual(hints.get("desktop-entry"), "com.vexmor.desktop")
+
+        services.click_notification(1)
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and self.desktop.active_window() != window:
+            time.sleep(0.05)
+        self.assertFalse(self.desktop.is_minimised(window))
+        self.assertEqual(self.desktop.active_window(), window)
+
+        # Without a file manager, "show in folder" opens the folder.
+        self.assertTrue(click_widget(self.desktop, BUTTON, "Показать в папке"))
+        self.assertTrue(self.wait_opened(self.desktop.downloads), self.desktop.opened())
+
+    def test_a_failure_says_why_and_leaves_nothing(self):
+        gates = {name: threading.Event() for name in ("broken", "cancelled")}
+        self.serve("/files/broken", dropped("broken.zip", gates["broken"]))
+        self.serve("/files/cancelled", dropped("cancelled.zip", gates["cancelled"]))
+        self.serve("/files/missing", lambda _: (404, attachment_headers("missing.zip"), b"not here"))
+        shell, window = self.open_shell_on(page("start"))
+
+        def drop():
+            gates["broken"].set()
+
+        def cancel():
+            self.assertTrue(click_widget(self.desktop, BUTTON, "Отменить"))
+
+        cases = [
+            # why, route, what ends the download, the row's line
+            ("the server drops the connection mid-body", "/files/broken", "broken.zip", drop,
+             "Не удалось загрузить broken.zip: соединение с сервером прервалось"),
+            ("the user cancels", "/files/cancelled", "cancelled.zip", cancel,
+             "Не удалось загрузить cancelled.zip: загрузка отменена"),
+            ("the server answers with an error", "/files/missing", "missing.zip", lambda: None,
+             "Не удалось загрузить missing.zip: сервер ответил ошибкой 404"),
+        ]
+        for why, route, name, end, line in cases:
+            with self.subTest(why):
+                self.service.go_to(route)
+                if route != "/files/missing":
+                    self.assertIsNotNone(wait_widget(self.desktop, BUTTON, "Отменить"),
+                                         shell.output())
+                end()
+                self.assertIsNotNone(wait_widget(self.desktop, LABEL, line), shell.output())
+                self.screenshot("download-bar-failed.png")
+                time.sleep(0.5)
+                self.assertEqual(os.listdir(self.desktop.downloads), [])
+                self.assertTrue(click_widget(self.desktop, BUTTON, "Закрыть"))
+                self.assertTrue(self._gone(LABEL, line), "the row stayed")
+        gates["cancelled"].set()
+
+    def test_a_folder_that_cannot_take_the_file_is_the_reason(self):
+        # A plain file where the Downloads folder should be.
+        os.rmdir(self.desktop.downloads)
+        with open(self.desktop.downloads, "w") as f:
+            f.write("not a folder")
+        self.serve("/files/report", lambda _: (200, attachment_headers("report.zip"), b"zip"))
+        shell, window = self.open_shell_on(page("start"))
+        self.service.go_to("/files/report")
+        line = "Не удалось загрузить report.zip: файл не удалось записать в папку загрузок"
+        self.assertIsNotNone(wait_widget(self.desktop, LABEL, line), shell.output())
+        with open(self.desktop.downloads) as f:
+            self.assertEqual(f.read(), "not a folder")
+
+
+if __name__ == "__main__":
+    unittest.main()
