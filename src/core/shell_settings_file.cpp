@@ -10,6 +10,10 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// Deeper values are not read at all: writing them back would recurse once per
+// level, which a hostile file could turn into a stack overflow.
+constexpr int MaxDepth = 64;
+
 constexpr char ZoomMember[] = "zoom";
 constexpr char PermissionsMember[] = "permissions";
 constexpr char AllowText[] = "allow";
@@ -66,7 +70,18 @@ std::filesystem::path ShellSettingsFilePath(const std::filesystem::path& config_
 ShellSettingsRead ParseShellSettings(std::string_view text) {
   ShellSettingsRead read;
   // rule 1
-  Json document = Json::parse(text, nullptr, false);
+  bool too_deep = false;
+  Json document = Json::parse(
+      text,
+      [&](int depth, Json::parse_event_t, Json&) {
+        if (depth > MaxDepth) too_deep = true;
+        return !too_deep;
+      },
+      false);
+  if (too_deep) {
+    read.problems.push_back("nested deeper than " + std::to_string(MaxDepth) + " levels");
+    return read;
+  }
   if (document.is_discarded()) {
     read.problems.push_back("not JSON");
     return read;

@@ -8,8 +8,8 @@
 //   }
 //
 // Reading rules:
-//   1. a missing file, a file that is not a JSON object, or one that cannot
-//      be read gives the defaults;
+//   1. a missing file, a file that is not a JSON object, one nested deeper
+//      than 64 levels, or one that cannot be read gives the defaults;
 //   2. "zoom" is a number within the zoom steps (30% to 300%), else the
 //      default zoom;
 //   3. "permissions" is an object of origins, each an object of kind names

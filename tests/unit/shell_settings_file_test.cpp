@@ -59,6 +59,20 @@ TEST(ParseShellSettings, BadOrPartialFilesKeepWhatIsGood) {
   }
 }
 
+TEST(ParseShellSettings, DeepNestingGivesTheDefaultsWithoutRecursion) {
+  const std::string deep = R"({"zoom": 1.5, "future": )" + std::string(200000, '[') +
+                           std::string(200000, ']') + "}";
+  ShellSettingsRead read = ParseShellSettings(deep);
+  EXPECT_DOUBLE_EQ(read.settings.zoom, DefaultZoom);
+  EXPECT_TRUE(read.settings.other_members.empty());
+  ASSERT_FALSE(read.problems.empty());
+  EXPECT_NE(read.problems[0].find("nested deeper"), std::string::npos);
+
+  const std::string allowed = R"({"zoom": 1.5, "future": )" + std::string(60, '[') +
+                              std::string(60, ']') + "}";
+  EXPECT_DOUBLE_EQ(ParseShellSettings(allowed).settings.zoom, 1.5);
+}
+
 TEST(FormatShellSettings, RoundTripsAndKeepsMembersOfOthers) {
   ShellSettings settings;
   settings.zoom = 0.67;

@@ -5,7 +5,7 @@ namespace {
 
 std::uint32_t LatinKeysym(const GdkEventKey* event) {
   if (IsLatinKeysym(event->keyval)) return event->keyval;
-  GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_window_get_display(event->window));
+  GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_display_get_default());
   GdkKeymapKey* keys = nullptr;
   guint* keyvals = nullptr;
   gint count = 0;
