@@ -3,7 +3,13 @@
 # back the file's exact bytes, then writes OUTPUT: a C++ source holding every
 # stream as a constant byte array and the table of them.
 #
-# Inputs: BROTLI (the tool), WWW_DIR, FILES (a ;-list), WORK_DIR, OUTPUT.
+# Inputs: BROTLI (the tool), WWW_DIR, FILES (a ;-list), WORK_DIR, OUTPUT, and
+# optionally TABLE, the name of the function that returns the table
+# (EmbeddedAssetTable when not given).
+if(NOT TABLE)
+  set(TABLE EmbeddedAssetTable)
+endif()
+get_filename_component(folder ${WWW_DIR} NAME)
 
 file(MAKE_DIRECTORY ${WORK_DIR})
 
@@ -13,7 +19,7 @@ set(index 0)
 foreach(source IN LISTS FILES)
   file(RELATIVE_PATH relative ${WWW_DIR} ${source})
   if(relative MATCHES "[\"\\\\?]" OR relative MATCHES "[^ -~]")
-    message(FATAL_ERROR "www/${relative}: the asset name must be plain printable ASCII")
+    message(FATAL_ERROR "${folder}/${relative}: the asset name must be plain printable ASCII")
   endif()
   set(stream ${WORK_DIR}/${index}.br)
   set(decoded ${WORK_DIR}/${index}.decoded)
@@ -21,19 +27,19 @@ foreach(source IN LISTS FILES)
   execute_process(COMMAND ${BROTLI} --best --force --output=${stream} ${source}
                   RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
-    message(FATAL_ERROR "www/${relative}: brotli failed (${status})")
+    message(FATAL_ERROR "${folder}/${relative}: brotli failed (${status})")
   endif()
   execute_process(COMMAND ${BROTLI} --decompress --force --output=${decoded} ${stream}
                   RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
-    message(FATAL_ERROR "www/${relative}: its Brotli stream does not decode (${status})")
+    message(FATAL_ERROR "${folder}/${relative}: its Brotli stream does not decode (${status})")
   endif()
   file(SHA256 ${source} source_digest)
   file(SHA256 ${decoded} decoded_digest)
   file(SIZE ${source} source_size)
   file(SIZE ${decoded} decoded_size)
   if(NOT source_digest STREQUAL decoded_digest OR NOT source_size EQUAL decoded_size)
-    message(FATAL_ERROR "www/${relative}: its Brotli stream decodes to other bytes than the file")
+    message(FATAL_ERROR "${folder}/${relative}: its Brotli stream decodes to other bytes than the file")
   endif()
 
   file(READ ${stream} hex HEX)
@@ -45,17 +51,17 @@ foreach(source IN LISTS FILES)
   string(REGEX REPLACE "(${line_pattern})" "\\1\n    " bytes "${bytes}")
   string(REGEX REPLACE "\n    $" "" bytes "${bytes}")
   string(APPEND arrays
-    "// www/${relative}: ${source_size} bytes as ${stream_size} bytes of Brotli data.\n"
+    "// ${folder}/${relative}: ${source_size} bytes as ${stream_size} bytes of Brotli data.\n"
     "constexpr std::uint8_t kAsset${index}[] = {\n    ${bytes}\n};\n\n")
   string(APPEND rows "    {\"/${relative}\", kAsset${index}},\n")
   math(EXPR index "${index} + 1")
 endforeach()
 
 if(index EQUAL 0)
-  message(FATAL_ERROR "www/ holds no file")
+  message(FATAL_ERROR "${folder}/ holds no file")
 endif()
 
-set(content "// Generated at build time from www/ by cmake/embed_assets.cmake; do not edit.
+set(content "// Generated at build time from ${folder}/ by cmake/embed_assets.cmake; do not edit.
 #include <cstdint>
 
 #include \"core/asset_table.h\"
@@ -68,7 +74,7 @@ ${rows}};
 
 }  // namespace
 
-const AssetTable& EmbeddedAssetTable() {
+const AssetTable& ${TABLE}() {
   // No content security policy is set, so both hash tables are empty.
   static constexpr AssetTable table(kAssets, {}, {});
   return table;

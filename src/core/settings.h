@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <string_view>
 
@@ -61,5 +62,19 @@ inline constexpr std::string_view WindowStateFileName = ".window-state.json";
 
 // The shell's own preferences (zoom, permission answers), beside the state.
 inline constexpr std::string_view ShellSettingsFileName = "settings.json";
+
+// Recovery from failures: the shell's own pages on the local asset origin,
+// the retries of a page that failed to load, the web process's ends.
+inline constexpr std::string_view LoadErrorPagePath = "/load-error";
+inline constexpr std::string_view PageStoppedPagePath = "/page-stopped";
+inline constexpr std::chrono::milliseconds LoadRetryFirstInterval{2000};
+inline constexpr std::chrono::milliseconds LoadRetryFirstPeriod{60000};
+inline constexpr std::chrono::milliseconds LoadRetryLongestInterval{60000};
+inline constexpr std::chrono::seconds ReachabilityCheckTimeout{10};
+inline constexpr std::chrono::milliseconds WebProcessCrashLoopWindow{30000};
+// How long the page must have stopped answering (the engine notices after
+// about 3 s) before the window offers to reload it, and again after "wait".
+inline constexpr std::chrono::milliseconds UnresponsiveOfferDelay{2000};
+inline constexpr std::chrono::milliseconds UnresponsiveOfferAgainDelay{15000};
 
 }  // namespace vexmor

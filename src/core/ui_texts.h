@@ -9,8 +9,34 @@
 namespace vexmor::texts {
 
 // The shell's own pages: load failure, page stopped, page not answering.
+// "{host}" stands for the host the page failed to reach.
+
+// The page shown when a service page cannot be loaded, by what failed.
+inline constexpr std::string_view LoadErrorNoConnectionTitle = "Нет соединения";
+inline constexpr std::string_view LoadErrorNoConnectionText =
+    "Не удаётся связаться с {host}. Проверьте подключение к интернету: "
+    "страница откроется сама, как только связь появится.";
+inline constexpr std::string_view LoadErrorNotAnsweringTitle = "Сервис не отвечает";
+inline constexpr std::string_view LoadErrorNotAnsweringText =
+    "{host} сейчас не отвечает. Страница откроется сама, как только он снова заработает.";
+inline constexpr std::string_view LoadErrorNotSecureTitle = "Соединение не защищено";
+inline constexpr std::string_view LoadErrorNotSecureText =
+    "Не удаётся установить защищённое соединение с {host}: сервер не подтвердил свою "
+    "подлинность. Страница откроется сама, когда соединение снова будет защищённым.";
+inline constexpr std::string_view LoadErrorRetry = "Повторить";
+
+// The page shown when the page's process ended twice in a short time.
+inline constexpr std::string_view PageStoppedTitle = "Страница перестала работать";
+inline constexpr std::string_view PageStoppedText =
+    "Страница {host} несколько раз подряд завершилась с ошибкой.";
+inline constexpr std::string_view PageStoppedReload = "Перезагрузить";
 
 // The window's bars and prompts: find, downloads, permissions, context menu.
+
+// The bar offered while the page does not answer.
+inline constexpr std::string_view PageNotAnswering = "Страница не отвечает.";
+inline constexpr std::string_view PageNotAnsweringWait = "Подождать";
+inline constexpr std::string_view PageNotAnsweringReload = "Перезагрузить";
 
 // Downloads: the bar's buttons, its lines ("<name> — 1,2 МБ из 3,4 МБ",
 // "Загружено: <name>", "Не удалось загрузить <name>: <reason>") and the

@@ -80,9 +80,9 @@ class FakeService(standin.Service):
     test pages: /report records what a page says, and the answer to "alive"
     names the page to go to next."""
 
-    def __init__(self):
+    def __init__(self, port=0):
         self.next_page = None
-        super().__init__()
+        super().__init__(port)
 
     def respond(self, handler):
         parsed = urllib.parse.urlsplit(handler.path)

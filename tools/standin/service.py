@@ -26,7 +26,8 @@ class Request:
 
 
 class Service:
-    """http.server on 127.0.0.1, port 0 (the system picks a free one).
+    """http.server on 127.0.0.1 at `port`; 0, the default, lets the system
+    pick a free one.
 
     `routes` maps a path to a page (str or bytes, served as HTML to GET) or to
     a callable that is given the request handler and returns (status,
@@ -36,7 +37,7 @@ class Service:
     beneath them. Every request is recorded. Proxy CONNECTs are refused, so
     that a client that tries to leave the machine through it is seen."""
 
-    def __init__(self):
+    def __init__(self, port=0):
         self.routes = {}
         self.fallback_routes = {}
         self.requests = []
@@ -96,7 +97,7 @@ class Service:
             def handle_error(self, request, client_address):
                 pass  # a client gone mid-request is no failure of the service
 
-        self.server = Server(("127.0.0.1", 0), Handler)
+        self.server = Server(("127.0.0.1", port), Handler)
         self.port = self.server.server_address[1]
         self.origin = "http://127.0.0.1:%d" % self.port
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)

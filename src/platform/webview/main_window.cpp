@@ -17,6 +17,7 @@
 #include "platform/webview/page_zoom.h"
 #include "platform/webview/permission_prompt.h"
 #include "platform/opener.h"
+#include "platform/webview/recovery.h"
 #include "platform/webview/web_process_extension.h"
 #include "platform/webview/web_profile.h"
 #include "platform/webview/window_content.h"
@@ -113,6 +114,7 @@ std::optional<SetupError> BuildMainWindow(Application& app) {
   AttachCommandBridge(content, web_view, label, app.context().permissions);
   g_object_unref(content);
   AttachNavigationCallback(web_view, app.Handle(), service_origin, *opener);
+  AttachRecovery(web_view, service_origin);
   AttachUnshowableResponseDownloads(web_view);
   AttachContextMenu(web_view);
   // The window's preferences live as long as the process.

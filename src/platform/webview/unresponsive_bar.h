@@ -1,0 +1,18 @@
+// A page that stops answering (a script in an endless loop): once the engine
+// has reported its web process unresponsive for UnresponsiveOfferDelay, a bar
+// above the page offers to wait or to reload. Reload ends that web process;
+// platform/webview/web_process_recovery.h then loads the page afresh in a new
+// one. Wait hides the bar and asks again after UnresponsiveOfferAgainDelay if
+// the page still does not answer. The bar goes as soon as the page answers.
+//
+// The engine notices an unresponsive web process when it does not take the
+// input it is sent (a key, a click) within about 3 s.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+namespace vexmor::platform {
+
+void AttachUnresponsiveBar(WebKitWebView* web_view);
+
+}  // namespace vexmor::platform
