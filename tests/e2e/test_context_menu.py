@@ -37,6 +37,14 @@ class ContextMenuTest(ShellTestCase):
             self.desktop.run("xdotool", "key", "Down")
         self.desktop.run("xdotool", "key", "Return")
 
+    @staticmethod
+    def read(path):
+        try:
+            with open(path, "rb") as f:
+                return f.read()
+        except FileNotFoundError:
+            return None
+
     def test_link_items_open_in_the_browser_download_and_copy(self):
         self.serve("/files/report", lambda _: (
             200, {"Content-Type": "application/octet-stream",
@@ -50,12 +58,12 @@ class ContextMenuTest(ShellTestCase):
 
         # 2: download the linked file into Downloads.
         self.choose(window, 2)
+        # The name is taken at once; the content arrives when the download ends.
         path = os.path.join(self.desktop.downloads, "report.txt")
         deadline = time.monotonic() + 20
-        while time.monotonic() < deadline and not os.path.exists(path):
+        while time.monotonic() < deadline and self.read(path) != b"report":
             time.sleep(0.05)
-        with open(path, "rb") as f:
-            self.assertEqual(f.read(), b"report")
+        self.assertEqual(self.read(path), b"report")
 
         # 3: copy the link, then paste it into the page.
         self.choose(window, 3)
