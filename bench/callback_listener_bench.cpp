@@ -1,6 +1,8 @@
 // Figures of the sign-in callback listener:
 //   - the round trip of a callback, from connect to the response's last byte,
 //     over 1,000 sequential rejected requests and one accepted one;
+//   - the same round trip while six idle connections are open, as a browser
+//     opens them ahead of its request;
 //   - how long a superseded idle listener takes to free its port;
 //   - the CPU time an idle listener spends while waiting for 10 seconds.
 #include <arpa/inet.h>
@@ -121,6 +123,41 @@ void BenchRoundTrip() {
               Micros(accepted), requests.load());
 }
 
+// Connected sockets that send nothing, as a browser's speculative connections.
+std::vector<int> OpenIdleConnections(uint16_t port, int count) {
+  std::vector<int> fds;
+  for (int i = 0; i < count; ++i) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const sockaddr_in address = Loopback(port);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+      std::perror("connect");
+      std::exit(1);
+    }
+    fds.push_back(fd);
+  }
+  std::this_thread::sleep_for(50ms);  // the listener takes them off its queue
+  return fds;
+}
+
+void BenchRoundTripBesideIdleConnections() {
+  constexpr int kIdle = 6;
+  std::atomic<int> requests{0};
+  RunningListener listener = StartListener(&requests);
+  const std::vector<int> idle = OpenIdleConnections(listener.port, kIdle);
+  const std::string rejected_request = "GET /nope HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  const size_t rejected_size = CallbackResponse(Rejection{}).size();
+  std::vector<std::chrono::nanoseconds> times;
+  for (int i = 0; i < 1000; ++i) times.push_back(RoundTrip(listener.port, rejected_request, rejected_size));
+  RoundTrip(listener.port, "GET /cb?g=bench-grant HTTP/1.1\r\n\r\n", CallbackResponse(SignInGrant{}).size());
+  listener.thread.join();
+  for (int fd : idle) ::close(fd);
+
+  std::sort(times.begin(), times.end());
+  std::printf("callback round trip beside %d idle connections, 1000 rejected: p50 %.1f us, p99 %.1f us, "
+              "max %.1f us\n",
+              kIdle, Micros(times[499]), Micros(times[989]), Micros(times.back()));
+}
+
 // Whether 127.0.0.1:port can be bound, that is, nothing holds it any more.
 bool PortIsFree(uint16_t port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -185,6 +222,7 @@ void PrintLoad() {
 int main() {
   PrintLoad();
   BenchRoundTrip();
+  BenchRoundTripBesideIdleConnections();
   BenchSupersede();
   BenchIdleCpu();
   return 0;

@@ -3,14 +3,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <memory>
 #include <string_view>
-#include <thread>
 #include <utility>
+#include <vector>
 
 #include "core/callback_request.h"
 #include "core/settings.h"
@@ -26,67 +26,24 @@ using Clock = std::chrono::steady_clock;
 constexpr size_t kRequestBufferSize = 8192;
 constexpr std::string_view kEndOfHead = "\r\n\r\n";
 
-enum class Blocking { No, Yes };
-
-// Failures are ignored: a listening socket left blocking still accepts, and a
-// connection left as it was still gets answered.
-void SetBlocking(int fd, Blocking blocking) {
+// A failure is ignored: the listening socket is accepted from only when
+// poll() finds a connection queued, so a blocking one still works.
+void SetNonBlocking(int fd) {
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0) return;
-  ::fcntl(fd, F_SETFL, blocking == Blocking::Yes ? flags & ~O_NONBLOCK : flags | O_NONBLOCK);
-}
-
-void SetReceiveTimeout(int fd, std::chrono::milliseconds timeout) {
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout);
-  timeval value{};
-  value.tv_sec = seconds.count();
-  value.tv_usec = std::chrono::duration_cast<std::chrono::microseconds>(timeout - seconds).count();
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &value, sizeof value);
+  ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
 }
 
 // Whether a failed accept only means that no connection was ready (or one
-// went away before it was taken), so that waiting on the socket is right. For
-// the rest (out of descriptors or memory) the queued connection stays ready,
-// and polling would spin.
+// went away before it was taken). For the rest (out of descriptors or memory)
+// the queued connection stays ready, and polling for it would spin.
 bool NoConnectionReady(int error) {
   return error == EAGAIN || error == EWOULDBLOCK || error == EINTR || error == ECONNABORTED;
 }
 
-// One turn's wait after an accept attempt that gave no connection: until a
-// connection is queued, at most `turn`. Never past the deadline.
-void WaitAfterFailedAccept(int listening_fd, int error, std::chrono::milliseconds turn,
-                           Clock::time_point deadline) {
-  const auto remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-  const auto wait = std::clamp(remaining, std::chrono::milliseconds(0), turn);
-  if (!NoConnectionReady(error)) {
-    std::this_thread::sleep_for(wait);
-    return;
-  }
-  pollfd entry{listening_fd, POLLIN, 0};
-  ::poll(&entry, 1, static_cast<int>(wait.count()));
-}
-
-// Receives into the fixed buffer until end of stream, a failure (the receive
-// timeout included), the end-of-head marker, or a full buffer. The request
-// body is never read.
-std::string_view ReadRequestHead(int fd, std::array<char, kRequestBufferSize>& buffer) {
-  size_t used = 0;
-  while (used < buffer.size()) {
-    const ssize_t got = ::recv(fd, buffer.data() + used, buffer.size() - used, 0);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    // The marker may straddle the previous receive's end.
-    const size_t search_from = used >= kEndOfHead.size() - 1 ? used - (kEndOfHead.size() - 1) : 0;
-    used += static_cast<size_t>(got);
-    if (std::string_view(buffer.data(), used).find(kEndOfHead, search_from) != std::string_view::npos) {
-      break;
-    }
-  }
-  return {buffer.data(), used};
-}
-
-// Writes all of `bytes`; stops silently at the first failure. MSG_NOSIGNAL
-// keeps a peer that has gone from raising SIGPIPE.
+// Writes all of `bytes`; stops silently at the first failure. The response is
+// far smaller than a fresh connection's send buffer, so a non-blocking send
+// takes it whole. MSG_NOSIGNAL keeps a peer that has gone from raising SIGPIPE.
 void WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
@@ -96,16 +53,55 @@ void WriteAll(int fd, std::string_view bytes) {
   }
 }
 
-// One request per connection: read its head, answer it, close it (the
-// connection is dropped without an orderly shutdown).
-CallbackOutcome HandleConnection(Socket connection, const ListenerTiming& timing) {
-  SetBlocking(connection.fd(), Blocking::Yes);
-  SetReceiveTimeout(connection.fd(), timing.receive_timeout);
-  std::array<char, kRequestBufferSize> buffer;
-  CallbackOutcome outcome = ParseCallbackRequest(ReadRequestHead(connection.fd(), buffer));
-  WriteAll(connection.fd(), CallbackResponse(outcome));
-  return outcome;
-}
+// One accepted connection, read as its bytes arrive: its own buffer and its
+// own limit for each receive.
+class Connection {
+ public:
+  Connection(Socket socket, Clock::time_point receive_deadline)
+      : socket_(std::move(socket)),
+        buffer_(std::make_unique<Buffer>()),
+        receive_deadline_(receive_deadline) {}
+
+  int fd() const { return socket_.fd(); }
+  Clock::time_point receive_deadline() const { return receive_deadline_; }
+
+  // Takes what the socket holds. Returns whether the head is complete: the
+  // end of the stream, a failure, the end-of-head marker or a full buffer.
+  // The request body is never read.
+  bool Receive(Clock::time_point now, std::chrono::milliseconds receive_timeout) {
+    while (used_ < buffer_->size()) {
+      const ssize_t got = ::recv(socket_.fd(), buffer_->data() + used_, buffer_->size() - used_, 0);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
+      if (got <= 0) return true;
+      receive_deadline_ = now + receive_timeout;
+      // The marker may straddle the previous receive's end.
+      const size_t search_from =
+          used_ >= kEndOfHead.size() - 1 ? used_ - (kEndOfHead.size() - 1) : 0;
+      used_ += static_cast<size_t>(got);
+      if (Head().find(kEndOfHead, search_from) != std::string_view::npos) return true;
+    }
+    return true;
+  }
+
+  // Judges what was received and answers it. The connection closes when it
+  // is dropped, without an orderly shutdown.
+  CallbackOutcome Answer() const {
+    CallbackOutcome outcome = ParseCallbackRequest(Head());
+    WriteAll(socket_.fd(), CallbackResponse(outcome));
+    return outcome;
+  }
+
+ private:
+  using Buffer = std::array<char, kRequestBufferSize>;
+
+  std::string_view Head() const { return {buffer_->data(), used_}; }
+
+  Socket socket_;
+  std::unique_ptr<Buffer> buffer_;
+  size_t used_ = 0;
+  Clock::time_point receive_deadline_;
+};
 
 // Loads the redeem address in the main window and brings the window forward.
 // Neither request is waited for; with no main window both do nothing.
@@ -117,23 +113,81 @@ void CompleteSignIn(ListenerContext& context, const SignInGrant& grant) {
 
 }  // namespace
 
+// On every way out the context goes, and with it the listening socket, so the
+// port refuses connections from then on; connections still open close too.
 void RunCallbackListener(ListenerContext context, ListenerTiming timing) {
-  SetBlocking(context.socket.fd(), Blocking::No);
+  SetNonBlocking(context.socket.fd());
   const Clock::time_point deadline = Clock::now() + timing.lifetime;
-  while (Clock::now() < deadline && SignInGeneration.load() == context.generation) {
-    const int fd = ::accept4(context.socket.fd(), nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) {
-      WaitAfterFailedAccept(context.socket.fd(), errno, timing.accept_turn, deadline);
-      continue;
+  std::vector<Connection> connections;
+  connections.reserve(MaxOpenCallbackConnections);
+  // After an accept that failed for want of descriptors or memory, the
+  // listening socket is left out of the poll until this instant.
+  Clock::time_point accept_paused_until{};
+  std::array<pollfd, 1 + MaxOpenCallbackConnections> entries;
+
+  while (true) {
+    Clock::time_point now = Clock::now();
+    // The deadline and the generation end the accepting, once a turn; the
+    // connections already open are still answered, and may still complete.
+    if (context.socket.fd() >= 0 &&
+        (now >= deadline || SignInGeneration.load() != context.generation)) {
+      context.socket.Close();
     }
-    const CallbackOutcome outcome = HandleConnection(Socket(fd), timing);
-    if (const auto* grant = std::get_if<SignInGrant>(&outcome)) {
-      CompleteSignIn(context, *grant);
-      break;
+    const bool accepting = context.socket.fd() >= 0;
+    if (!accepting && connections.empty()) break;
+
+    // One poll for the listening socket and every open connection. It wakes
+    // at least once a turn, and at the earliest receive limit.
+    Clock::time_point wake =
+        accepting ? std::min(now + timing.accept_turn, deadline) : Clock::time_point::max();
+    size_t count = 0;
+    const bool poll_listener =
+        accepting && connections.size() < MaxOpenCallbackConnections && now >= accept_paused_until;
+    if (poll_listener) entries[count++] = {context.socket.fd(), POLLIN, 0};
+    if (accepting && now < accept_paused_until) wake = std::min(wake, accept_paused_until);
+    for (const Connection& connection : connections) {
+      entries[count++] = {connection.fd(), POLLIN, 0};
+      wake = std::min(wake, connection.receive_deadline());
+    }
+    const auto wait = std::max(std::chrono::ceil<std::chrono::milliseconds>(wake - now),
+                               std::chrono::milliseconds(0));
+    ::poll(entries.data(), count, static_cast<int>(wait.count()));
+    now = Clock::now();
+
+    // Connections first, in the order they were accepted; a finished head,
+    // or one whose receive limit has passed, is answered and closed.
+    const size_t first_connection = poll_listener ? 1 : 0;
+    for (size_t index = 0; index < connections.size();) {
+      Connection& connection = connections[index];
+      const bool ready = entries[first_connection + index].revents != 0;
+      const bool complete = (ready && connection.Receive(now, timing.receive_timeout)) ||
+                            now >= connection.receive_deadline();
+      if (!complete) {
+        ++index;
+        continue;
+      }
+      const CallbackOutcome outcome = connection.Answer();
+      if (const auto* grant = std::get_if<SignInGrant>(&outcome)) {
+        CompleteSignIn(context, *grant);
+        return;  // one grant per listener; the other connections close unanswered
+      }
+      connections.erase(connections.begin() + static_cast<std::ptrdiff_t>(index));
+      std::rotate(entries.begin() + static_cast<std::ptrdiff_t>(first_connection + index),
+                  entries.begin() + static_cast<std::ptrdiff_t>(first_connection + index + 1),
+                  entries.begin() + static_cast<std::ptrdiff_t>(count));
+      --count;
+    }
+
+    // Then one queued connection; further ones wake the next poll at once.
+    // Beyond the limit they wait in the backlog.
+    if (!poll_listener || entries[0].revents == 0) continue;
+    const int fd = ::accept4(context.socket.fd(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd >= 0) {
+      connections.emplace_back(Socket(fd), now + timing.receive_timeout);
+    } else if (!NoConnectionReady(errno)) {
+      accept_paused_until = now + timing.accept_turn;
     }
   }
-  // Every way out ends here: the context goes, and with it the listening
-  // socket, so the port refuses connections from now on.
 }
 
 }  // namespace vexmor

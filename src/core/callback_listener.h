@@ -34,8 +34,10 @@ struct ListenerContext {
   uint64_t generation;                     // this start's SignInGeneration value
 };
 
-// Runs the accept loop until a grant is accepted, the lifetime is over, or a
-// newer sign-in has started; then closes the listening socket. Blocks the
+// Accepts and reads connections side by side until a grant is accepted, the
+// lifetime is over, or a newer sign-in has started; then closes the listening
+// socket. Connections open at the end of the lifetime or at a newer start are
+// still answered, and the first grant among them still counts. Blocks the
 // calling thread for that long and reports nothing.
 void RunCallbackListener(ListenerContext context, ListenerTiming timing = {});
 

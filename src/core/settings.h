@@ -28,6 +28,10 @@ inline constexpr std::string_view DesktopSignInPath = "/api/auth/desktop";
 inline constexpr std::string_view RedeemPath = "/api/auth/desktop/redeem";
 // The path on the sign-in listener's port that the browser returns to.
 inline constexpr std::string_view CallbackPath = "/cb";
+// The connections the sign-in listener reads side by side, each with its own
+// 8192-byte buffer; more wait in its backlog. Browsers open a few idle
+// connections ahead of a request.
+inline constexpr size_t MaxOpenCallbackConnections = 16;
 
 // The host of the shell's own local pages, served as vexmor://app.localhost/.
 inline constexpr std::string_view LocalAssetScheme = "vexmor";

@@ -14,8 +14,9 @@
 
 namespace vexmor {
 
-// Why a file was rejected or could not be written. The shell never shows it;
-// it exists so that tests can tell one rejection from another.
+// Why a file was rejected or could not be written. The shell never shows it:
+// the platform logs it at debug level, and tests tell one rejection from
+// another by it.
 struct StateFileProblem {
   std::string what;
 };

@@ -1,11 +1,13 @@
 #include "platform/web_view_module.h"
 
 #include <dlfcn.h>
+#include <glib.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/executable_directory.h"
 
 namespace vexmor::platform {
 namespace {
@@ -15,13 +17,10 @@ constexpr char ModuleFileName[] = "vexmor-webview.so";
 // Beside the executable (the build tree), else where the installation puts
 // it relative to the executable's directory.
 std::vector<std::string> ModuleCandidates() {
-  std::string executable(4096, '\0');
-  ssize_t length = readlink("/proc/self/exe", executable.data(), executable.size());
-  if (length <= 0) return {};
-  executable.resize(static_cast<size_t>(length));
-  const std::string directory = executable.substr(0, executable.rfind('/') + 1);
-  return {directory + ModuleFileName,
-          directory + VEXMOR_WEBVIEW_MODULE_FROM_BINDIR "/" + ModuleFileName};
+  const auto directory = ExecutableDirectory();
+  if (!directory) return {};
+  return {*directory + ModuleFileName,
+          *directory + VEXMOR_WEBVIEW_MODULE_FROM_BINDIR "/" + ModuleFileName};
 }
 
 }  // namespace
@@ -30,15 +29,18 @@ std::optional<SetupError> OpenMainWindow(Application& app) {
   std::string failure = "cannot load the web view";
   void* module = nullptr;
   for (const std::string& path : ModuleCandidates()) {
-    failure += "; " + path + ": ";
+    std::string reason;
     if (access(path.c_str(), F_OK) != 0) {
-      failure += "no such file";
-      continue;
+      reason = "no such file";
+    } else if ((module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))) {
+      g_debug("web view module loaded from %s", path.c_str());
+      break;
+    } else {
+      const char* error = dlerror();
+      reason = error ? error : "cannot be loaded";
     }
-    module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module) break;
-    const char* error = dlerror();
-    failure += error ? error : "cannot be loaded";
+    g_debug("web view module not loaded from %s: %s", path.c_str(), reason.c_str());
+    failure += "; " + path + ": " + reason;
   }
   if (!module) return SetupError{failure};
   auto entry = reinterpret_cast<OpenMainWindowEntry>(dlsym(module, OpenMainWindowEntryName));

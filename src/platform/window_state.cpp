@@ -80,6 +80,9 @@ class WindowState final : public Facility, private LiveWindows {
   std::optional<FacilityError> Initialise(Application&) override {
     file_ = WindowStateFilePath(g_get_user_config_dir());
     auto loaded = ReadWindowStateFile(file_);
+    if (const auto* problem = std::get_if<StateFileProblem>(&loaded)) {
+      g_debug("window state not loaded from %s: %s", file_.c_str(), problem->what.c_str());
+    }
     GeometryMap* records = std::get_if<GeometryMap>(&loaded);
     tracker_.emplace(records ? std::move(*records) : GeometryMap{});  // an unusable file: start empty
     return std::nullopt;
@@ -104,7 +107,11 @@ class WindowState final : public Facility, private LiveWindows {
   }
 
   void ApplicationEnded() override {
-    if (tracker_) (void)tracker_->SaveAtExit(*this, file_);  // a failed save changes nothing
+    if (!tracker_) return;
+    // A failed save changes nothing.
+    if (const std::optional<StateFileProblem> problem = tracker_->SaveAtExit(*this, file_)) {
+      g_debug("window state not saved to %s: %s", file_.c_str(), problem->what.c_str());
+    }
   }
 
   void Forget(const std::string& label) { windows_.erase(label); }

@@ -44,10 +44,18 @@ class StartupFailureTest(ShellTestCase):
         shutil.copy(harness.VEXMOR_BIN, lonely)
         self.addCleanup(setattr, harness, "VEXMOR_BIN", harness.VEXMOR_BIN)
         harness.VEXMOR_BIN = lonely
-        shell = self.start_shell()
+        shell = self.start_shell(env=self.desktop.env(G_MESSAGES_DEBUG="vexmor"))
         self.assertEqual(shell.wait(timeout=20), -signal.SIGABRT, shell.output())
-        self.assertTrue(any(line.startswith("Failed to setup app: ")
-                            for line in shell.output().splitlines()), shell.output())
+        lines = shell.output().splitlines()
+        self.assertTrue(any(line.startswith("Failed to setup app: ") for line in lines), shell.output())
+        # Each path tried, with its reason, in the debug output too: beside
+        # the binary, then where the installation puts the module.
+        tried = [line.split("web view module not loaded from ", 1)[1] for line in lines
+                 if "vexmor-DEBUG" in line and "web view module not loaded from " in line]
+        self.assertEqual(len(tried), 2, shell.output())
+        self.assertEqual(tried[0], os.path.join(os.path.dirname(lonely), "vexmor-webview.so") +
+                         ": no such file")
+        self.assertTrue(tried[1].endswith("/vexmor/vexmor-webview.so: no such file"), tried[1])
         self.assertEqual(self.desktop.shell_windows(), [])
         self.assertEqual(self.service.requested("/console/code"), [])
 

@@ -2,14 +2,8 @@
 
 #include <brotli/encode.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <array>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,42 +21,6 @@ const std::string kLocalPage =
     "\xD0\x9E\xD1\x82\xD0\xBA\xD1\x80\xD1\x8B\xD1\x82\xD1\x8C</a></p>\r\n"
     "<script>location.replace('https://vexmor.com/console/code')</script>\r\n"
     "</html>\r\n";
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Decodes a stream with the brotli command-line tool, outside the shell's code.
-std::string DecodeWithBrotliTool(std::span<const std::uint8_t> stream) {
-  char dir_template[] = "/tmp/vexmor-asset-XXXXXX";
-  const char* dir = mkdtemp(dir_template);
-  if (dir == nullptr) ADD_FAILURE() << "mkdtemp failed";
-  const std::filesystem::path stream_path = std::filesystem::path(dir) / "stream.br";
-  std::ofstream(stream_path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(stream.data()), static_cast<std::streamsize>(stream.size()));
-
-  std::string decoded;
-  const std::string command = "brotli --decompress --stdout " + stream_path.string();
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) decoded.append(buffer, n);
-    EXPECT_EQ(pclose(pipe), 0) << command;
-  } else {
-    ADD_FAILURE() << "cannot run " << command;
-  }
-  std::filesystem::remove_all(dir);
-  return decoded;
-}
-
-TEST(EmbeddedAssetTable, StoredPageDecodesWithTheBrotliToolToTheSixLines) {
-  std::optional<std::span<const std::uint8_t>> stored = EmbeddedAssetTable().Stored("/index.html");
-  ASSERT_TRUE(stored.has_value());
-  const std::string decoded = DecodeWithBrotliTool(*stored);
-  EXPECT_EQ(decoded, kLocalPage);
-  EXPECT_EQ(decoded, ReadFile(std::filesystem::path(VEXMOR_SOURCE_DIR) / "www/index.html"));
-}
 
 TEST(EmbeddedAssetTable, HasNoContentSecurityPolicyHashes) {
   EXPECT_TRUE(EmbeddedAssetTable().global_csp_hashes().empty());

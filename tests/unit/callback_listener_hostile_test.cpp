@@ -32,8 +32,8 @@ enum class Client {
   StalledTrickle,  // a few bytes, then silence until the receive timeout
 };
 
-// Mostly cheap clients; the slow ones are rare because the listener serves
-// connections one at a time.
+// Mostly cheap clients; the slow ones are rare, so that the thousand
+// connections do not wait in the backlog behind a full set of stalled ones.
 Client KindOf(int index) {
   if (index % 100 == 7) return Client::StalledTrickle;
   if (index % 50 == 3) return Client::SlowTrickle;

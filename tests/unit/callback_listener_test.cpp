@@ -1,6 +1,7 @@
 #include "core/callback_listener.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "core/callback_request.h"
+#include "core/settings.h"
 #include "core/sign_in_generation.h"
 #include "listener_under_test.h"
 #include "loopback_client.h"
@@ -245,6 +247,83 @@ TEST(CallbackListener, FinishesTheConnectionUnderWayWhenSuperseded) {
   SendAll(*client, " HTTP/1.1\r\n\r\n");
   EXPECT_EQ(ReceiveAll(*client), kAccepted);
   ExpectCompleted(listener, "under-way", "superseded during the request");
+}
+
+// Connections are read side by side: idle connections, as browsers open ahead
+// of a request, hold nothing up.
+TEST(CallbackListener, AnswersAReturnAtOnceBesideIdleConnections) {
+  // The product's waits, so an idle connection would hold a listener that
+  // served one connection at a time for 5 s.
+  const ListenerTiming timing{.lifetime = 60s};
+  for (const size_t idle_count : {size_t{1}, size_t{6}, MaxOpenCallbackConnections - 1}) {
+    const std::string why = std::to_string(idle_count) + " idle connections";
+    ListenerUnderTest listener(timing);
+    std::vector<Socket> idle;
+    for (size_t i = 0; i < idle_count; ++i) {
+      std::optional<Socket> client = ConnectLoopback(listener.port());
+      ASSERT_TRUE(client) << why;
+      idle.push_back(*std::move(client));
+    }
+    ASSERT_TRUE(WaitUntilAccepted(listener.port(), 5s)) << why;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Exchange(listener.port(), GetRequest("/cb?g=beside")), kAccepted) << why;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 50ms) << why;
+    ExpectCompleted(listener, "beside", why);
+  }
+}
+
+// Each connection reads into its own buffer: heads that arrive interleaved
+// are judged apart.
+TEST(CallbackListener, KeepsEachConnectionsHeadApart) {
+  ListenerUnderTest listener(kQuick);
+  std::optional<Socket> slow = ConnectLoopback(listener.port());
+  ASSERT_TRUE(slow);
+  SendAll(*slow, "GET /cb?g=sl");
+  ASSERT_TRUE(WaitUntilAccepted(listener.port(), 5s));
+  EXPECT_EQ(Exchange(listener.port(), "GET /nope HTTP/1.1\r\n\r\n"), kRejected);
+  SendAll(*slow, "ow HTTP/1.1\r\n\r\n");
+  EXPECT_EQ(ReceiveAll(*slow), kAccepted);
+  ExpectCompleted(listener, "slow", "a head finished after another connection's");
+}
+
+// Two browsers' grants at once: one completes the sign-in, the other
+// connection is closed unanswered, and the window is asked once.
+TEST(CallbackListener, AcceptsOneGrantWhenTwoArriveTogether) {
+  ListenerUnderTest listener(kQuick);
+  std::optional<Socket> first = ConnectLoopback(listener.port());
+  std::optional<Socket> second = ConnectLoopback(listener.port());
+  ASSERT_TRUE(first && second);
+  ASSERT_TRUE(WaitUntilAccepted(listener.port(), 5s));
+  SendAll(*first, GetRequest("/cb?g=first"));
+  SendAll(*second, GetRequest("/cb?g=second"));
+  const std::string first_response = ReceiveAll(*first);
+  const std::string second_response = ReceiveAll(*second);
+  ASSERT_NE(first_response == kAccepted, second_response == kAccepted) << "exactly one accepted";
+  EXPECT_EQ(first_response == kAccepted ? second_response : first_response, "");
+  ExpectCompleted(listener, first_response == kAccepted ? "first" : "second", "two grants");
+  EXPECT_EQ(listener.log().Requests().size(), 4u) << "one redeem and one focus only";
+}
+
+// Beyond MaxOpenCallbackConnections a connection waits in the backlog until
+// an open one is done.
+TEST(CallbackListener, BoundsTheConnectionsItReadsAtOnce) {
+  const ListenerTiming timing{.lifetime = 60s};  // idle connections hold their slot for 5 s
+  ListenerUnderTest listener(timing);
+  std::vector<Socket> idle;
+  for (size_t i = 0; i < MaxOpenCallbackConnections; ++i) {
+    std::optional<Socket> client = ConnectLoopback(listener.port());
+    ASSERT_TRUE(client);
+    idle.push_back(*std::move(client));
+  }
+  ASSERT_TRUE(WaitUntilAccepted(listener.port(), 5s));
+  std::optional<Socket> queued = ConnectLoopback(listener.port());
+  ASSERT_TRUE(queued);
+  SendAll(*queued, GetRequest("/cb?g=queued"));
+  pollfd entry{queued->fd(), POLLIN, 0};
+  EXPECT_EQ(::poll(&entry, 1, 150), 0) << "answered beside a full set of connections";
+  idle.front().Close();  // frees one
+  EXPECT_EQ(ReceiveAll(*queued), kAccepted);
+  ExpectCompleted(listener, "queued", "after one of a full set closed");
 }
 
 TEST(CallbackListener, EndsSilentlyAtItsDeadline) {

@@ -103,6 +103,16 @@ TEST(NavigationPolicy, OriginWithoutExplicitPort) {
   });
 }
 
+// A service origin of another scheme holds its host as an opaque host: rule 2
+// compares the serialised hosts, so it still matches the address.
+TEST(NavigationPolicy, OriginWithANonSpecialScheme) {
+  ExpectDecisions("dev://127.0.0.1:8080", {
+      {"rule 2: the same host text and port", "http://127.0.0.1:8080/a", Allow},
+      {"rule 6: another port", "http://127.0.0.1:8081/a", OpenInBrowser},
+      {"rule 6: another host", "http://127.0.0.2:8080/a", OpenInBrowser},
+  });
+}
+
 // The pages whose permission requests the shell may put to the user.
 TEST(IsServicePage, RuleTwoAlone) {
   struct Case {

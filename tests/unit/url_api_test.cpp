@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "exact_copy.h"
 #include "url/url.h"
@@ -61,6 +62,38 @@ TEST(UrlApi, EmptyAndNullComponents) {
     EXPECT_EQ(url->query(), row.query) << row.why;
     EXPECT_EQ(url->fragment(), row.fragment) << row.why;
     EXPECT_EQ(url->HasOpaquePath(), row.opaque_path) << row.why;
+  }
+}
+
+// The questions code asks of a URL: its kind of scheme, and its host when it
+// is a domain.
+TEST(UrlApi, SchemePredicatesAndDomainName) {
+  struct Case {
+    const char* why;
+    std::string input;
+    bool special;
+    bool http_or_https;
+    bool https;
+    std::optional<std::string_view> domain;
+  };
+  const Case cases[] = {
+      {"https with a domain", "HTTPS://Vexmor.COM/", true, true, true, "vexmor.com"},
+      {"http", "http://a.b:8080/", true, true, false, "a.b"},
+      {"an IPv4 host is no domain", "http://127.0.0.1/", true, true, false, std::nullopt},
+      {"an IPv6 host is no domain", "https://[::1]/", true, true, true, std::nullopt},
+      {"websocket is special, not http", "wss://a.b/", true, false, false, "a.b"},
+      {"file: an empty host", "file:///etc/hosts", true, false, false, std::nullopt},
+      {"a non-special scheme's opaque host", "sc://a.b/", false, false, false, std::nullopt},
+      {"a scheme that starts like https", "httpsx://a.b/", false, false, false, std::nullopt},
+      {"no host", "mailto:a@b", false, false, false, std::nullopt},
+  };
+  for (const Case& row : cases) {
+    std::optional<Url> url = ParseCopy(row.input);
+    ASSERT_TRUE(url) << row.why;
+    EXPECT_EQ(url->IsSpecial(), row.special) << row.why;
+    EXPECT_EQ(url->IsHttpOrHttps(), row.http_or_https) << row.why;
+    EXPECT_EQ(url->IsHttps(), row.https) << row.why;
+    EXPECT_EQ(url->DomainName(), row.domain) << row.why;
   }
 }
 

@@ -94,7 +94,7 @@ int RunUrlCases(const json& cases, int& total) {
 
 TEST(UrlConformance, UrlTestData) {
   const fs::path file = kConformanceDir / "urltestdata.json";
-  if (!fs::exists(file)) GTEST_SKIP() << "no URL test data at " << file << " (set VEXMOR_CONFORMANCE_DIR)";
+  if (!fs::exists(file)) GTEST_FAIL() << "no URL test data at " << file << " (set VEXMOR_CONFORMANCE_DIR)";
   int total = 0;
   int passed = RunUrlCases(*ReadJson(file), total);
   std::cout << "urltestdata.json: " << passed << " of " << total << " pass\n";
@@ -113,7 +113,7 @@ TEST(UrlConformance, ExtraCases) {
 // ASCII for the cases that are about UTS #46 alone.
 TEST(UrlConformance, ToAscii) {
   const fs::path file = kConformanceDir / "toascii.json";
-  if (!fs::exists(file)) GTEST_SKIP() << "no URL test data at " << file << " (set VEXMOR_CONFORMANCE_DIR)";
+  if (!fs::exists(file)) GTEST_FAIL() << "no URL test data at " << file << " (set VEXMOR_CONFORMANCE_DIR)";
   int total = 0;
   int passed = 0;
   const json cases = *ReadJson(file);
@@ -161,7 +161,7 @@ TEST(UrlConformance, ToAscii) {
 // input in both the query and the fragment of a special URL.
 TEST(UrlConformance, PercentEncoding) {
   const fs::path file = kConformanceDir / "percent-encoding.json";
-  if (!fs::exists(file)) GTEST_SKIP() << "no URL test data at " << file << " (set VEXMOR_CONFORMANCE_DIR)";
+  if (!fs::exists(file)) GTEST_FAIL() << "no URL test data at " << file << " (set VEXMOR_CONFORMANCE_DIR)";
   int total = 0;
   int passed = 0;
   const json cases = *ReadJson(file);
@@ -185,7 +185,7 @@ TEST(UrlConformance, PercentEncoding) {
 // as unassigned, hence disallowed); such cases are listed, not hidden.
 TEST(UrlConformance, IdnaTestV2) {
   const fs::path file = kConformanceDir / "IdnaTestV2.json";
-  if (!fs::exists(file)) GTEST_SKIP() << "no URL test data at " << file << " (set VEXMOR_CONFORMANCE_DIR)";
+  if (!fs::exists(file)) GTEST_FAIL() << "no URL test data at " << file << " (set VEXMOR_CONFORMANCE_DIR)";
   auto knows_every_character = [](const std::string& text) {
     for (int32_t i = 0, length = static_cast<int32_t>(text.size()); i < length;) {
       UChar32 cp;

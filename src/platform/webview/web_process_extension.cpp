@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "platform/executable_directory.h"
+
 namespace vexmor::platform {
 namespace {
 
@@ -17,13 +19,9 @@ struct ExtensionSetup {
 // Beside the executable (the build tree), else where the installation puts
 // it relative to the executable's directory.
 std::vector<std::string> DirectoryCandidates() {
-  std::string executable(4096, '\0');
-  ssize_t length = readlink("/proc/self/exe", executable.data(), executable.size());
-  if (length <= 0) return {};
-  executable.resize(static_cast<size_t>(length));
-  const std::string directory = executable.substr(0, executable.rfind('/') + 1);
-  return {directory + VEXMOR_WEB_PROCESS_DIR_NAME,
-          directory + VEXMOR_WEB_PROCESS_DIR_FROM_BINDIR};
+  const auto directory = ExecutableDirectory();
+  if (!directory) return {};
+  return {*directory + VEXMOR_WEB_PROCESS_DIR_NAME, *directory + VEXMOR_WEB_PROCESS_DIR_FROM_BINDIR};
 }
 
 // Before each web process starts.
