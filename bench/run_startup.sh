@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Start-up benchmark: the shell, WebKitGTK's MiniBrowser and a Chromium app window,
+# Start-up benchmark: the shell, the engine floor (a bare WebKitGTK window with the
+# web process sandbox, bench/engine_floor.c) and a Chromium app window,
 # side by side on one Xvfb display in one D-Bus session, against one local page.
 #   bench/run_startup.sh BUILD_DIR [driver options, see startup_bench.py --help]
 # Figures are printed; every run is also written to BUILD_DIR/bench/startup.json and
@@ -31,5 +32,5 @@ unset WAYLAND_DISPLAY DISPLAY VEXMOR_URL
 # dbus-run-session: that goes to a log, while the driver keeps the caller's
 # stdout (fd 3) and stderr (fd 4).
 dbus-run-session -- sh -c 'exec python3 "$@" >&3 2>&4 3>&- 4>&-' sh \
-  "$here/startup_bench.py" --vexmor "$build/vexmor" --workdir "$work/bench" \
+  "$here/startup_bench.py" --vexmor "$build/vexmor" --engine "$build/bench/engine_floor" --workdir "$work/bench" \
   --json "$build/bench/startup.json" --logs "$build/bench/startup-logs" "$@" 3>&1 4>&2 >"$work/session.log" 2>&1

@@ -1,5 +1,10 @@
 #!/usr/bin/env python3
-"""Start-up benchmark of the shell against WebKitGTK's MiniBrowser and a Chromium app window.
+"""Start-up benchmark of the shell against the engine floor and a Chromium app window.
+
+The engine floor (bench/engine_floor.c) is a bare WebKitGTK window with the web
+process sandbox on: what any shell on this engine pays. Without a GPU it gets the
+GL switches the shell sets for itself, and keeps the engine's overlay scrollbars.
+WebKitGTK's MiniBrowser can be measured as well (--browsers).
 
 All browsers run in one session: one Xvfb display with openbox, one D-Bus session
 bus (the caller runs this under dbus-run-session), one local page served on
@@ -11,11 +16,14 @@ directories. For every run the harness records, counted from the exec of the bro
   first request  the server receives the request for /console/code
   load event     the page's load beacon arrives
   CPU by ...     the tree's CPU at those two moments
+  quiet          the moment after the load event from which the tree's CPU rate
+                 stays below a threshold in every 1 s window (counted from exec,
+                 and from the load event)
   PSS            summed Pss of every process in the browser's tree, 3 s after load,
                  and the same memory with every page counted once (not lowered
                  when other programs map the same libraries)
   CPU            utime+stime of the tree (live processes plus reaped children)
-                 until the tree's CPU rate stays below a threshold for 1 s
+                 until it is quiet
   idle CPU       the tree's CPU rate for some seconds after that
 
 The runs are interleaved (the order rotates every round) after one warm-up round
@@ -465,7 +473,22 @@ def fresh_env(base, rundir, display):
 
 # ---- the browsers -------------------------------------------------------------------
 
-def browser_commands(vexmor, origin, also):
+def machine_offers_gpu():
+    """The shell's rule (platform/hardware_acceleration.cpp): a DRM render node this
+    user may open, and software GL not forced."""
+    forced = os.environ.get("LIBGL_ALWAYS_SOFTWARE", "") not in ("", "0")
+    nodes = Path("/dev/dri").glob("renderD*") if Path("/dev/dri").is_dir() else []
+    return not forced and any(os.access(n, os.R_OK | os.W_OK) for n in nodes)
+
+
+# Without a GPU the shell switches the engine's GL paths off for itself (the same
+# switches in its environment); the engine floor gets them too, so that it measures
+# the engine rather than GL emulated in software.
+NO_GPU_ENV = {"GDK_GL": "disable", "WEBKIT_DISABLE_COMPOSITING_MODE": "1",
+              "WEBKIT_DISABLE_DMABUF_RENDERER": "1"}
+
+
+def browser_commands(vexmor, engine, origin, also):
     url = origin + START_PATH
     cmds = {}
     for spec in also:
@@ -479,9 +502,16 @@ def browser_commands(vexmor, origin, also):
         cmds[name] = lambda d, argv=argv, env=env: (argv, env)
     if vexmor:
         cmds["vexmor"] = lambda d: ([str(vexmor)], {"VEXMOR_URL": origin})
+    if engine:
+        floor_env = {} if machine_offers_gpu() else NO_GPU_ENV
+        cmds["engine"] = lambda d: ([str(engine), url], dict(floor_env))
     cmds["MiniBrowser"] = lambda d: ([MINIBROWSER, url], {})
-    chromium_flags = ["--disable-gpu", "--no-first-run", "--disable-background-networking",
-                      "--disable-component-update", "--disable-sync", "--disable-quic",
+    # Nothing may call out: no sync, updates, first-run pages, default-browser
+    # check, reliability beacons, crash reports or metrics uploads.
+    chromium_flags = ["--disable-gpu", "--no-first-run", "--no-default-browser-check",
+                      "--disable-background-networking", "--disable-component-update",
+                      "--disable-sync", "--disable-quic", "--disable-breakpad",
+                      "--disable-domain-reliability", "--metrics-recording-only",
                       "--window-size=1280,820"]
     if os.geteuid() == 0:
         chromium_flags.append("--no-sandbox")
@@ -531,7 +561,7 @@ def run_once(name, make_cmd, rundir, display, recorder, exclude, opts):
                     result["pss_mb"], result["pss_by_kind"] = tree.pss()
                     result["unique_mb"] = tree.unique_mb()
                     result["tree"] = sorted(tree.kinds[p] for p in tree.pids() if p in tree.kinds)
-                if quiet is None and now >= load_s:
+                if now >= load_s:
                     quiet = quiet_point(samples, load_s, opts.quiet_window, opts.quiet_rate)
                 if now >= opts.cap:
                     break
@@ -553,6 +583,7 @@ def run_once(name, make_cmd, rundir, display, recorder, exclude, opts):
         result["quiet_ms"] = None
     else:
         result["quiet_ms"] = quiet[0] * 1000
+        result["quiet_after_load_ms"] = (quiet[0] - (load - t0)) * 1000
         result["cpu_s"] = quiet[1]
     result["cpu_by_kind"] = tree.cpu_by_kind()
     if quiet is not None and opts.idle > 0:
@@ -570,15 +601,27 @@ def cpu_at(samples, t):
 
 
 def quiet_point(samples, not_before, window, rate):
-    """The start of the first window of `window` s after not_before in which the tree used
-    less than `rate` cores; (seconds since exec, tree cpu seconds) at that start."""
-    t_end, cpu_end = samples[-1]
-    for t, cpu in reversed(samples):
-        if t <= t_end - window:
-            if t >= not_before and cpu_end - cpu <= rate * (t_end - t):
-                return t, cpu
-            return None
-    return None
+    """The moment from which the tree stays quiet: the earliest sample at or after
+    not_before such that in every window of `window` s from it to the last sample the
+    tree used less than `rate` cores; (seconds since exec, tree cpu seconds) then, or
+    None while the last window is busy. A lull does not count when work starts again
+    (the overlay scrollbars wait 2 s after load before they fade out)."""
+    quiet = None
+    j = len(samples) - 1
+    for i in range(len(samples) - 1, -1, -1):
+        t, cpu = samples[i]
+        if t < not_before:
+            break
+        # The window starting at sample i ends at the first sample `window` s later.
+        while j - 1 > i and samples[j - 1][0] >= t + window:
+            j -= 1
+        t_next, cpu_next = samples[j]
+        if t_next < t + window:
+            continue  # no whole window after this sample yet
+        if cpu_next - cpu > rate * (t_next - t):
+            break
+        quiet = (t, cpu)
+    return quiet
 
 
 def handover(vexmor, origin, rundir, display, recorder, exclude, opts):
@@ -631,9 +674,12 @@ METRICS = [
     ("unique_mb", "  each page once (MB)", "{:.0f}"),
     ("cpu_s", "CPU until quiet (s)", "{:.2f}"),
     ("quiet_ms", "quiet after (ms)", "{:.0f}"),
+    ("quiet_after_load_ms", "  after the load event (ms)", "{:.0f}"),
     ("idle_pct", "idle CPU after (% core)", "{:.1f}"),
 ]
-TARGETS = {"first_request_ms": 1.0, "load_ms": 1.0, "pss_mb": 0.6, "cpu_s": 1.0}
+# The shell's goals, as ratios to Chromium's app window.
+TARGETS = {"first_request_ms": 0.9, "load_ms": 1.0, "pss_mb": 0.6, "cpu_s": 1.0}
+QUIET_AFTER_LOAD_TARGET_MS = 2000
 
 
 def median(values):
@@ -663,28 +709,31 @@ def summarize(results, names):
 
 def print_table(table, names, opts, out=sys.stdout):
     ref = "Chromium"
-    others = [n for n in names if n != ref]
-    head = ["metric"] + names + [f"{n}/{ref}" for n in others]
+    # Every browser against Chromium, and the shell against the engine floor.
+    pairs = [(n, ref) for n in names if n != ref]
+    if "vexmor" in names and "engine" in names:
+        pairs.append(("vexmor", "engine"))
+    head = ["metric"] + names + [f"{a}/{b}" for a, b in pairs]
     rows = [head]
     for key, label, fmt in METRICS:
         row = [label]
         for n in names:
             v = table[n][key]
             row.append("-" if v is None else fmt.format(v))
-        for n in others:
-            a, b = table[n][key], table[ref][key]
+        for n, d in pairs:
+            a, b = table[n][key], table[d][key]
             row.append("-" if a is None or not b else f"{a / b:.2f}x")
         rows.append(row)
     rows.append(["runs (failed, never quiet)"] +
                 [f"{table[n]['runs']} ({table[n]['failed']}, {table[n]['never_quiet']})" for n in names] +
-                [""] * len(others))
+                [""] * len(pairs))
     widths = [max(len(r[i]) for r in rows) for i in range(len(head))]
     for i, r in enumerate(rows):
         print("  ".join(c.rjust(w) if j else c.ljust(w) for j, (c, w) in enumerate(zip(r, widths))), file=out)
         if i == 0:
             print("  ".join("-" * w for w in widths), file=out)
-    print(f"quiet: tree CPU below {opts.quiet_rate * 100:.0f}% of one core for {opts.quiet_window:.1f} s"
-          f" after load (cap {opts.cap:.0f} s), then {opts.idle:.0f} s of idle; memory {opts.pss_delay:.0f} s after load: summed PSS of the"
+    print(f"quiet: from the load event on, tree CPU below {opts.quiet_rate * 100:.0f}% of one core in every"
+          f" {opts.quiet_window:.1f} s window to the end of the run (cap {opts.cap:.0f} s), then {opts.idle:.0f} s of idle; memory {opts.pss_delay:.0f} s after load: summed PSS of the"
           f" tree, and its resident pages each counted once (not lowered by other programs that"
           f" map the same libraries)", file=out)
     if "vexmor" in table and ref in table:
@@ -695,7 +744,11 @@ def print_table(table, names, opts, out=sys.stdout):
                 continue
             ratio = a / b
             verdicts.append(f"{key} {ratio:.2f}x (target <= {limit:.1f}x: {'met' if ratio <= limit else 'MISSED'})")
-        print("targets: " + "; ".join(verdicts), file=out)
+        after = table["vexmor"]["quiet_after_load_ms"]
+        if after is not None:
+            met = "met" if after <= QUIET_AFTER_LOAD_TARGET_MS else "MISSED"
+            verdicts.append(f"quiet {after:.0f} ms after the load event (target <= {QUIET_AFTER_LOAD_TARGET_MS} ms: {met})")
+        print("targets, against Chromium's app window: " + "; ".join(verdicts), file=out)
 
 
 def print_kinds(table, names, out=sys.stdout):
@@ -713,9 +766,11 @@ def print_kinds(table, names, out=sys.stdout):
 def parse_args():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--vexmor", type=Path, help="the shell's binary (skipped when absent)")
-    ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--engine", type=Path, help="the engine floor's binary, bench/engine_floor.c "
+                                                 "(skipped when absent)")
+    ap.add_argument("--runs", type=int, default=7)
     ap.add_argument("--warmup", type=int, default=1, help="uncounted rounds first")
-    ap.add_argument("--browsers", default="vexmor,MiniBrowser,Chromium")
+    ap.add_argument("--browsers", default="vexmor,engine,Chromium")
     ap.add_argument("--also", action="append", default=[], metavar="NAME=[VAR=VALUE ...] COMMAND",
                     help="one more browser to measure (add NAME to --browsers); {url} and {origin} "
                          "are replaced, e.g. 'plain=WEBKIT_DISABLE_COMPOSITING_MODE=1 ./vexmor'")
@@ -747,9 +802,12 @@ def main():
     sys.setswitchinterval(0.001)  # the server thread timestamps requests promptly
 
     vexmor = opts.vexmor if opts.vexmor and opts.vexmor.exists() else None
+    engine = opts.engine if opts.engine and opts.engine.exists() else None
     wanted = [b.strip() for b in opts.browsers.split(",") if b.strip()]
     if "vexmor" in wanted and not vexmor:
         print(f"note: no vexmor binary at {opts.vexmor}; measuring the reference browsers only", file=sys.stdout, flush=True)
+    if "engine" in wanted and not engine:
+        print(f"note: no engine floor at {opts.engine}; measuring without it", file=sys.stdout, flush=True)
     if "Chromium" not in wanted:
         wanted.append("Chromium")
 
@@ -760,10 +818,12 @@ def main():
     opts.workdir.mkdir(parents=True, exist_ok=True)
     display = Display(opts.workdir)
     exclude = display.pids()
-    cmds = browser_commands(vexmor, origin, opts.also)
+    cmds = browser_commands(vexmor, engine, origin, opts.also)
     names = [n for n in wanted if n in cmds]
     print(f"page {len(page)} bytes at {origin}{START_PATH}; display {display.name}; "
-          f"{opts.runs} runs each after {opts.warmup} warm-up round(s)", file=sys.stdout, flush=True)
+          f"{opts.runs} runs each after {opts.warmup} warm-up round(s); "
+          f"{'a GPU' if machine_offers_gpu() else 'no GPU: engine floor with ' + ' '.join(k + '=' + v for k, v in NO_GPU_ENV.items())}",
+          file=sys.stdout, flush=True)
 
     results = []
     try:

@@ -53,6 +53,11 @@ void ChooseCompositingPath() {
   // Without compositing nothing reaches the UI process as DMA-BUF; its renderer
   // would still set itself up at the first load and keep ~4 MB in the UI process.
   SetUnlessPresent("WEBKIT_DISABLE_DMABUF_RENDERER", "1");
+  // The engine's overlay scrollbars fade out from 2 s to 5 s after a page
+  // shows them, 60 frames a second, each painted again in software (about a
+  // fifth of a core); nothing in the engine's API stops the fade. Classic
+  // scrollbars keep the window quiet once the page has loaded.
+  SetUnlessPresent("GTK_OVERLAY_SCROLLING", "0");
 }
 
 const std::vector<std::string>& CompositingVariablesSet() { return variables_set; }

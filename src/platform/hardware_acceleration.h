@@ -18,7 +18,10 @@ bool MachineOffersGpu();
 // and web processes: through the software rasteriser each probe costs tens of
 // milliseconds on the way to the first request, for a GL path that hardware
 // acceleration switched off never uses. Nor does it set up the DMA-BUF
-// renderer that only composited frames use. A value the user set is kept.
+// renderer that only composited frames use, and the window and the web
+// processes use classic scrollbars instead of overlay ones, whose fading
+// would be repainted in software for seconds after every load. A value the
+// user set is kept.
 void ChooseCompositingPath();
 
 // The variables ChooseCompositingPath set in this process. They describe this

@@ -14,6 +14,17 @@ namespace {
 
 constexpr char ModuleFileName[] = "vexmor-webview.so";
 
+// The engine's libraries bind some 75 000 symbols among themselves as they
+// load. Looked up in the module's own libraries first, each lookup no longer
+// passes the executable and the libraries it links (GTK, ICU, OpenSSL ...):
+// the load takes about 125 ms of CPU instead of 210, on the way to the first
+// request. The sanitizers' runtime refuses such a load.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int ModuleLoadFlags = RTLD_NOW | RTLD_LOCAL;
+#else
+constexpr int ModuleLoadFlags = RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND;
+#endif
+
 // Beside the executable (the build tree), else where the installation puts
 // it relative to the executable's directory.
 std::vector<std::string> ModuleCandidates() {
@@ -32,7 +43,7 @@ std::optional<SetupError> OpenMainWindow(Application& app) {
     std::string reason;
     if (access(path.c_str(), F_OK) != 0) {
       reason = "no such file";
-    } else if ((module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))) {
+    } else if ((module = dlopen(path.c_str(), ModuleLoadFlags))) {
       g_debug("web view module loaded from %s", path.c_str());
       break;
     } else {

@@ -47,6 +47,7 @@ class NavigationTest(ShellTestCase):
                 self.assertNotIn("GDK_GL", handler_env)
                 self.assertNotIn("WEBKIT_DISABLE_COMPOSITING_MODE", handler_env)
                 self.assertNotIn("WEBKIT_DISABLE_DMABUF_RENDERER", handler_env)
+                self.assertNotIn("GTK_OVERLAY_SCROLLING", handler_env)
                 self.assertEqual(self.service.requested("/console/" + expected.rsplit("/", 1)[-1])
                                  if expected.startswith(origin) else [], [])
 
