@@ -70,7 +70,7 @@ inline constexpr std::string_view CommandLineUsage =
     "Переменные окружения:\n"
     "  VEXMOR_URL              другая копия сервиса: адрес https или сервер\n"
     "                          на этом компьютере (localhost, 127.0.0.1)\n"
-    "  G_MESSAGES_DEBUG=vexmor отладочные сообщения в поток ошибок\n"
+    "  G_MESSAGES_DEBUG=vexmor отладочные сообщения в стандартный вывод\n"
     "\n"
     "Подробнее: man vexmor\n";
 
