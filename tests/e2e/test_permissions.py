@@ -21,9 +21,12 @@ import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import private_network  # noqa: E402
-from desktop_services import RecordingServices, click_widget  # noqa: E402
+from desktop_services import (RecordingServices, click_widget, wait_widget,  # noqa: E402
+                              widget_extents)
 from harness import DEFAULT_TIMEOUT, Desktop  # noqa: E402
 
+NOTIFICATIONS = "показывать уведомления"
+GEOLOCATION = "определять ваше местоположение"
 HOSTS = ["vexmor.com", "www.vexmor.com", "api.vexmor.com", "cf.vexmor.com", "github.com"]
 
 # Reports the page's height (a prompt above the page makes it smaller), then
@@ -136,6 +139,23 @@ class PermissionTest(unittest.TestCase):
         """Clicks a button of the prompt above the page, as a person does."""
         self.assertTrue(click_widget(self.desktop, "push button", button), "no " + button)
 
+    def prompt_shown(self, host, what):
+        """Waits for the prompt above the page that names the host and what it
+        wants, as the accessibility tree shows it."""
+        text = "%s запрашивает разрешение: %s" % (host, what)
+        return wait_widget(self.desktop, "label", text) is not None
+
+    def no_prompt(self, page, full_height, since):
+        """No prompt came above the page: it never became lower, and no
+        prompt's text is shown."""
+        lowered = self.wait_prompt(page, full_height, since, timeout=2)
+        shown = [what for what in (NOTIFICATIONS, GEOLOCATION)
+                 if widget_extents(self.desktop, "label",
+                                   "vexmor.com запрашивает разрешение: " + what) or
+                 widget_extents(self.desktop, "label",
+                                "github.com запрашивает разрешение: " + what)]
+        return not lowered and not shown
+
     def wait_prompt(self, page, full_height, after, timeout=DEFAULT_TIMEOUT):
         """Whether a prompt came above the page: the page became lower."""
         deadline = time.monotonic() + timeout
@@ -166,7 +186,8 @@ class PermissionTest(unittest.TestCase):
         self.assertEqual(loaded["permission"], "default")
 
         since = self.ask(window, "service")
-        self.assertTrue(self.wait_prompt("service", full, since), "no prompt for notifications")
+        self.assertTrue(self.wait_prompt("service", full, since), "the page is not lower")
+        self.assertTrue(self.prompt_shown("vexmor.com", NOTIFICATIONS), "no prompt for notifications")
         time.sleep(0.3)
         self.desktop.screenshot(screenshot_path("permission-prompt.png"))
         since = time.monotonic()
@@ -181,7 +202,7 @@ class PermissionTest(unittest.TestCase):
         self.assertIn("default", shown[5])
 
         # Then the page asks for the position: denied.
-        self.assertTrue(self.wait_prompt("service", full, answer["time"]), "no prompt for the position")
+        self.assertTrue(self.prompt_shown("vexmor.com", GEOLOCATION), "no prompt for the position")
         since = time.monotonic()
         self.click_prompt("Запретить")
         position = self.reports.wait("service", "geolocation", after=since)
@@ -213,7 +234,7 @@ class PermissionTest(unittest.TestCase):
         self.assertEqual(answer and answer["value"], "granted")
         position = self.reports.wait("service", "geolocation", after=since)
         self.assertEqual(position and position["value"], "error 1")
-        self.assertFalse(self.wait_prompt("service", full, since, timeout=2), "asked again")
+        self.assertTrue(self.no_prompt("service", full, since), "asked again")
 
     def test_another_page_is_denied_without_a_prompt(self):
         self.service_start = ("<!doctype html><script>location.href = "
@@ -225,8 +246,7 @@ class PermissionTest(unittest.TestCase):
         self.assertEqual(answer and answer["value"], "denied", shell.output())
         position = self.reports.wait("github", "geolocation", after=since)
         self.assertEqual(position and position["value"], "error 1")
-        self.assertFalse(self.wait_prompt("github", full, since, timeout=2),
-                         "a prompt for another page")
+        self.assertTrue(self.no_prompt("github", full, since), "a prompt for another page")
         self.desktop.close_window(window)
         self.assertEqual(shell.wait(), 0, shell.output())
         path = os.path.join(self.desktop.xdg["XDG_CONFIG_HOME"], "com.vexmor.desktop",
