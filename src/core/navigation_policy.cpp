@@ -58,4 +58,8 @@ NavigationDecision NavigationPolicy(const url::Url& requested, const url::Url& s
   return NavigationDecision::OpenInBrowser;
 }
 
+bool IsServicePage(const url::Url& url, const url::Url& service_origin) {
+  return url.IsHttpOrHttps() && IsInternal(url, url.DomainName(), service_origin);
+}
+
 }  // namespace vexmor

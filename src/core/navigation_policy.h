@@ -29,4 +29,8 @@ enum class NavigationDecision {
 
 NavigationDecision NavigationPolicy(const url::Url& requested, const url::Url& service_origin);
 
+// Rule 2 alone: whether `url` is one of the service's own pages (an "http" or
+// "https" URL that rule 2 finds internal).
+bool IsServicePage(const url::Url& url, const url::Url& service_origin);
+
 }  // namespace vexmor

@@ -10,13 +10,16 @@ namespace vexmor {
 namespace {
 
 bool IsAcceptedOrigin(const url::Url& candidate) {
-  if (candidate.IsHttps()) return true;
   // A server on this machine is accepted with any scheme and port.
-  const std::optional<std::string> host = candidate.SerializedHost();
-  return host && std::find(LoopbackHosts.begin(), LoopbackHosts.end(), *host) != LoopbackHosts.end();
+  return candidate.IsHttps() || IsLocalServer(candidate);
 }
 
 }  // namespace
+
+bool IsLocalServer(const url::Url& service_origin) {
+  const std::optional<std::string> host = service_origin.SerializedHost();
+  return host && std::find(LoopbackHosts.begin(), LoopbackHosts.end(), *host) != LoopbackHosts.end();
+}
 
 url::Url ResolveServiceOrigin(std::optional<std::string_view> value) {
   if (value) {

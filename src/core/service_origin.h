@@ -15,6 +15,11 @@ namespace vexmor {
 // otherwise DefaultServiceOrigin. The accepted URL is kept exactly as parsed.
 url::Url ResolveServiceOrigin(std::optional<std::string_view> value);
 
+// Whether the service origin is a server on this machine (its serialised host
+// is exactly "127.0.0.1" or "localhost"): a developer of the web application
+// is at work, and the window offers the engine's developer tools.
+bool IsLocalServer(const url::Url& service_origin);
+
 // StartPath resolved against the service origin: its scheme, user
 // information, host and port, the path "/console/code", no query or fragment.
 url::Url StartUrl(const url::Url& service_origin);

@@ -64,6 +64,9 @@ inline constexpr std::string_view MainWindowLabel = "main";
 // with the identifier.
 inline constexpr std::string_view WindowStateFileName = ".window-state.json";
 
+// The shell's own preferences (zoom, permission answers), beside the state.
+inline constexpr std::string_view ShellSettingsFileName = "settings.json";
+
 // Recovery from failures: the shell's own pages on the local asset origin,
 // the retries of a page that failed to load, the web process's ends.
 inline constexpr std::string_view LoadErrorPagePath = "/load-error";

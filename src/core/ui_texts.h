@@ -74,4 +74,23 @@ inline constexpr std::string_view CommandLineUsage =
     "\n"
     "Подробнее: man vexmor\n";
 
+// The find bar.
+inline constexpr std::string_view FindPlaceholder = "Найти на странице";
+inline constexpr std::string_view FindPrevious = "Предыдущее совпадение (Shift+F3)";
+inline constexpr std::string_view FindNext = "Следующее совпадение (F3)";
+inline constexpr std::string_view FindMatchCount = "Совпадений: ";  // followed by the count
+inline constexpr std::string_view FindNothing = "Не найдено";
+
+// The permission prompt: "<host> запрашивает разрешение: <what>".
+inline constexpr std::string_view PermissionAsks = " запрашивает разрешение: ";
+inline constexpr std::string_view PermissionAnd = " и ";
+inline constexpr std::string_view PermissionNotifications = "показывать уведомления";
+inline constexpr std::string_view PermissionClipboardRead = "читать буфер обмена";
+inline constexpr std::string_view PermissionGeolocation = "определять ваше местоположение";
+inline constexpr std::string_view PermissionCamera = "использовать камеру";
+inline constexpr std::string_view PermissionMicrophone = "использовать микрофон";
+inline constexpr std::string_view PermissionScreenSharing = "показывать содержимое экрана";
+inline constexpr std::string_view PermissionAllow = "Разрешить";
+inline constexpr std::string_view PermissionDeny = "Запретить";
+
 }  // namespace vexmor::texts

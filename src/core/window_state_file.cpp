@@ -1,16 +1,11 @@
 #include "core/window_state_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
-#include <cstring>
 #include <nlohmann/json.hpp>
 #include <utility>
 
 #include "core/product.h"
+#include "core/replace_file.h"
 #include "core/settings.h"
 
 namespace vexmor {
@@ -189,28 +184,6 @@ class StateFileReader {
   std::size_t member_ = NoMember;
 };
 
-std::string SystemProblem(std::string_view step, int error) {
-  return std::string(step) + ": " + std::strerror(error);
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
-// Makes the rename itself durable; the new content is whole either way.
-void FlushDirectory(const std::filesystem::path& directory) {
-  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 }  // namespace
 
 std::filesystem::path WindowStateFilePath(const std::filesystem::path& config_directory) {
@@ -253,62 +226,14 @@ std::string FormatWindowState(const GeometryMap& map) {
 }
 
 std::variant<GeometryMap, StateFileProblem> ReadWindowStateFile(const std::filesystem::path& file) {
-  // Non-blocking, so that a pipe in the file's place cannot stall the start.
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return StateFileProblem{SystemProblem("cannot open " + file.string(), errno)};
-  struct stat status {};
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    ::close(fd);
-    return StateFileProblem{"cannot read " + file.string() + ": not a regular file"};
-  }
-  std::string text;
-  char buffer[16384];
-  for (;;) {
-    ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      const int error = errno;
-      ::close(fd);
-      return StateFileProblem{SystemProblem("cannot read " + file.string(), error)};
-    }
-    if (got == 0) break;
-    text.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(fd);
-  return ParseWindowState(text);
+  auto text = ReadRegularFile(file);
+  if (auto* problem = std::get_if<FileProblem>(&text)) return StateFileProblem{problem->what};
+  return ParseWindowState(std::get<std::string>(text));
 }
 
 std::optional<StateFileProblem> WriteWindowStateFile(const std::filesystem::path& file,
                                                      const GeometryMap& map) {
-  const std::filesystem::path directory = file.parent_path();
-  std::error_code error;
-  std::filesystem::create_directories(directory, error);
-  if (error) return StateFileProblem{"cannot create " + directory.string() + ": " + error.message()};
-
-  std::string temporary = (directory / (file.filename().string() + ".XXXXXX")).string();
-  int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return StateFileProblem{SystemProblem("cannot create a file in " + directory.string(), errno)};
-
-  const char* failed_step = nullptr;
-  if (!WriteAll(fd, FormatWindowState(map))) {
-    failed_step = "cannot write ";
-  } else if (::fsync(fd) != 0) {
-    failed_step = "cannot flush ";
-  }
-  int saved_errno = errno;
-  if (::close(fd) != 0 && !failed_step) {
-    failed_step = "cannot close ";
-    saved_errno = errno;
-  }
-  if (!failed_step && ::rename(temporary.c_str(), file.c_str()) != 0) {
-    failed_step = "cannot replace the file with ";
-    saved_errno = errno;
-  }
-  if (failed_step) {
-    ::unlink(temporary.c_str());
-    return StateFileProblem{SystemProblem(failed_step + temporary, saved_errno)};
-  }
-  FlushDirectory(directory);
+  if (auto problem = ReplaceFile(file, FormatWindowState(map))) return StateFileProblem{problem->what};
   return std::nullopt;
 }
 

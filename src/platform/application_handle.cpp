@@ -37,6 +37,8 @@ void CarryOut(const WindowEntry& entry, const WindowRequest& request) {
       break;
     case WindowRequest::Kind::Focus:
       if (!request.activation_token.empty()) SetActivationToken(entry.window, request.activation_token);
+      // The keys go to the page again, wherever they were before.
+      gtk_widget_grab_focus(entry.web_view);
       gtk_window_present_with_time(entry.window, PresentTime(entry.window));
       break;
   }

@@ -113,5 +113,37 @@ TEST(NavigationPolicy, OriginWithANonSpecialScheme) {
   });
 }
 
+// The pages whose permission requests the shell may put to the user.
+TEST(IsServicePage, RuleTwoAlone) {
+  struct Case {
+    const char* why;
+    const char* origin;
+    const char* url;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"a service host over https", "https://vexmor.com", "https://api.vexmor.com/console/code", true},
+      {"a sign-in start is still the service's page", "https://vexmor.com",
+       "https://vexmor.com/api/auth/google/start", true},
+      {"the service host over http", "https://vexmor.com", "http://vexmor.com/", false},
+      {"GitHub's sign-in page is allowed but not the service's", "https://vexmor.com",
+       "https://github.com/login", false},
+      {"the local asset host is allowed but not the service's", "https://vexmor.com",
+       "vexmor://app.localhost/", false},
+      {"another scheme with the origin's host and port", "http://127.0.0.1:5173",
+       "ws://127.0.0.1:5173/", false},
+      {"the development server's host and port", "http://127.0.0.1:5173", "http://127.0.0.1:5173/x",
+       true},
+      {"the development server's host on another port", "http://127.0.0.1:5173",
+       "http://127.0.0.1:5174/x", false},
+  };
+  for (const Case& c : cases) {
+    auto origin = url::Url::Parse(c.origin);
+    auto page = url::Url::Parse(c.url);
+    ASSERT_TRUE(origin && page) << c.why;
+    EXPECT_EQ(IsServicePage(*page, *origin), c.expected) << c.why << ": " << c.url;
+  }
+}
+
 }  // namespace
 }  // namespace vexmor

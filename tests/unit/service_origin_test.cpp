@@ -62,5 +62,25 @@ TEST(ServiceOrigin, ResolvesAndStartsAtTheConsole) {
   }
 }
 
+// The developer tools are offered only for a server on this machine.
+TEST(IsLocalServer, OnlyTheTwoLocalHostTexts) {
+  const std::pair<const char*, bool> cases[] = {
+      {"http://localhost:5173", true},
+      {"https://localhost", true},
+      {"http://127.0.0.1:8080/app", true},
+      {"http://127.1:8080", true},
+      {"https://vexmor.com", false},
+      {"http://[::1]:5173", false},
+      {"http://localhost.:5173", false},
+      {"https://127.0.0.1.example.com", false},
+  };
+  for (const auto& [text, expected] : cases) {
+    auto origin = url::Url::Parse(text);
+    ASSERT_TRUE(origin) << text;
+    EXPECT_EQ(IsLocalServer(*origin), expected) << text;
+  }
+  EXPECT_FALSE(IsLocalServer(ResolveServiceOrigin(std::nullopt))) << "the built-in default";
+}
+
 }  // namespace
 }  // namespace vexmor

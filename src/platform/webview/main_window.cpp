@@ -7,10 +7,15 @@
 #include "core/service_origin.h"
 #include "core/settings.h"
 #include "platform/webview/command_bridge.h"
+#include "platform/webview/context_menu.h"
 #include "platform/webview/download_callback.h"
 #include "platform/gtk_geometry_window.h"
 #include "platform/hardware_acceleration.h"
 #include "platform/webview/navigation_callback.h"
+#include "platform/webview/page_keys.h"
+#include "platform/webview/page_notifications.h"
+#include "platform/webview/page_zoom.h"
+#include "platform/webview/permission_prompt.h"
 #include "platform/opener.h"
 #include "platform/webview/recovery.h"
 #include "platform/webview/web_process_extension.h"
@@ -43,12 +48,17 @@ WebKitUserContentManager* MakeContentManager() {
   return content;
 }
 
-WebKitSettings* MakeSettings() {
+// The developer tools only for a developer of the web application, whose
+// service runs on this machine; camera, microphone and screen sharing for
+// the service, behind the permission prompt.
+WebKitSettings* MakeSettings(const url::Url& service_origin) {
   WebKitSettings* settings = webkit_settings_new();
   // window.open without a click reaches the new-window callback too, which
   // hands it to the browser (within the rate limit) instead of the engine
   // dropping it unseen.
   webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
+  webkit_settings_set_enable_developer_extras(settings, IsLocalServer(service_origin));
+  webkit_settings_set_enable_media_stream(settings, TRUE);
   if (!MachineOffersGpu()) {
     webkit_settings_set_hardware_acceleration_policy(settings,
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
@@ -93,7 +103,7 @@ std::optional<SetupError> BuildMainWindow(Application& app) {
   }
   AttachDownloadCallback(context, app, *opener);
   WebKitUserContentManager* content = MakeContentManager();
-  WebKitSettings* settings = MakeSettings();
+  WebKitSettings* settings = MakeSettings(service_origin);
   auto* web_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                                 "user-content-manager", content, "settings",
                                                 settings, nullptr));
@@ -106,12 +116,22 @@ std::optional<SetupError> BuildMainWindow(Application& app) {
   AttachNavigationCallback(web_view, app.Handle(), service_origin, *opener);
   AttachRecovery(web_view, service_origin);
   AttachUnshowableResponseDownloads(web_view);
+  AttachContextMenu(web_view);
+  // The window's preferences live as long as the process.
+  auto* preferences = new ShellPreferences();
+  ApplyKeptZoom(web_view, *preferences);
+  AttachPermissionPrompt(web_view, service_origin, *preferences);
+  AttachPageNotifications(web_view, app.g_application(), app.Handle(), *preferences);
 
   // The load starts before the window exists, so the engine's processes come
   // up while GTK builds and maps the window.
   webkit_web_view_load_uri(web_view, start_url.c_str());
 
-  app.AddWindow(label, MakeWindow(web_view), GTK_WIDGET(web_view), LoadUri);
+  GtkWindow* window = MakeWindow(web_view);
+  AttachPageKeys(window, web_view, *preferences, *AttachFindBar(web_view));
+  app.AddWindow(label, window, GTK_WIDGET(web_view), LoadUri);
+  // Typing right after the start reaches the page.
+  gtk_widget_grab_focus(GTK_WIDGET(web_view));
   return std::nullopt;
 }
 

@@ -1,0 +1,139 @@
+#include "core/shell_settings_file.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/product.h"
+#include "core/settings.h"
+
+namespace vexmor {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Deeper values are not read at all: writing them back would recurse once per
+// level, which a hostile file could turn into a stack overflow.
+constexpr int MaxDepth = 64;
+
+constexpr char ZoomMember[] = "zoom";
+constexpr char PermissionsMember[] = "permissions";
+constexpr char AllowText[] = "allow";
+constexpr char DenyText[] = "deny";
+
+std::string Quoted(std::string_view text) {
+  return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// rule 2
+void ReadZoom(const Json& value, ShellSettingsRead& read) {
+  if (value.is_number() && IsZoomLevel(value.get<double>())) {
+    read.settings.zoom = value.get<double>();
+  } else {
+    read.problems.push_back("\"zoom\" is not a zoom level: " + value.dump());
+  }
+}
+
+std::optional<PermissionAnswer> AnswerNamed(const Json& value) {
+  if (value == AllowText) return PermissionAnswer::Allow;
+  if (value == DenyText) return PermissionAnswer::Deny;
+  return std::nullopt;
+}
+
+// rule 3
+void ReadPermissions(const Json& value, ShellSettingsRead& read) {
+  if (!value.is_object()) {
+    read.problems.push_back("\"permissions\" is not an object");
+    return;
+  }
+  for (const auto& [origin, kinds] : value.items()) {
+    if (!kinds.is_object()) {
+      read.problems.push_back("origin " + Quoted(origin) + " is not an object");
+      continue;
+    }
+    for (const auto& [name, answer_text] : kinds.items()) {
+      auto kind = PermissionKindNamed(name);
+      auto answer = AnswerNamed(answer_text);
+      if (!kind || !answer) {
+        read.problems.push_back("origin " + Quoted(origin) + ": " + Quoted(name) + " is not kept");
+        continue;
+      }
+      read.settings.permissions[origin][*kind] = *answer;
+    }
+  }
+}
+
+}  // namespace
+
+std::filesystem::path ShellSettingsFilePath(const std::filesystem::path& config_directory) {
+  return config_directory / Identifier / ShellSettingsFileName;
+}
+
+ShellSettingsRead ParseShellSettings(std::string_view text) {
+  ShellSettingsRead read;
+  // rule 1
+  bool too_deep = false;
+  Json document = Json::parse(
+      text,
+      [&](int depth, Json::parse_event_t, Json&) {
+        if (depth > MaxDepth) too_deep = true;
+        return !too_deep;
+      },
+      false);
+  if (too_deep) {
+    read.problems.push_back("nested deeper than " + std::to_string(MaxDepth) + " levels");
+    return read;
+  }
+  if (document.is_discarded()) {
+    read.problems.push_back("not JSON");
+    return read;
+  }
+  if (!document.is_object()) {
+    read.problems.push_back("the document is not an object");
+    return read;
+  }
+  for (const auto& [name, value] : document.items()) {
+    if (name == ZoomMember) {
+      ReadZoom(value, read);
+    } else if (name == PermissionsMember) {
+      ReadPermissions(value, read);
+    } else {
+      // rule 4
+      read.settings.other_members.emplace_back(name, value.dump());
+    }
+  }
+  return read;
+}
+
+std::string FormatShellSettings(const ShellSettings& settings) {
+  Json document = Json::object();
+  document[ZoomMember] = settings.zoom;
+  Json permissions = Json::object();
+  for (const auto& [origin, kinds] : settings.permissions) {
+    Json answers = Json::object();
+    for (const auto& [kind, answer] : kinds)
+      answers[std::string(PermissionKindName(kind))] = answer == PermissionAnswer::Allow ? AllowText : DenyText;
+    permissions[origin] = std::move(answers);
+  }
+  document[PermissionsMember] = std::move(permissions);
+  for (const auto& [name, text] : settings.other_members) {
+    if (name == ZoomMember || name == PermissionsMember) continue;
+    document[name] = Json::parse(text, nullptr, false);
+  }
+  return document.dump(2, ' ', false, Json::error_handler_t::replace);
+}
+
+ShellSettingsRead ReadShellSettingsFile(const std::filesystem::path& file) {
+  auto text = ReadRegularFile(file);
+  if (auto* problem = std::get_if<FileProblem>(&text)) {
+    ShellSettingsRead read;
+    read.problems.push_back(problem->what);
+    return read;
+  }
+  return ParseShellSettings(std::get<std::string>(text));
+}
+
+std::optional<FileProblem> WriteShellSettingsFile(const std::filesystem::path& file,
+                                                  const ShellSettings& settings) {
+  return ReplaceFile(file, FormatShellSettings(settings));
+}
+
+}  // namespace vexmor

@@ -1,0 +1,61 @@
+// The shell's own preferences, $XDG_CONFIG_HOME/<identifier>/settings.json:
+//
+//   {
+//     "zoom": 1.25,
+//     "permissions": {
+//       "https://vexmor.com": {"notifications": "allow", "camera": "deny"}
+//     }
+//   }
+//
+// Reading rules:
+//   1. a missing file, a file that is not a JSON object, one nested deeper
+//      than 64 levels, or one that cannot be read gives the defaults;
+//   2. "zoom" is a number within the zoom steps (30% to 300%), else the
+//      default zoom;
+//   3. "permissions" is an object of origins, each an object of kind names
+//      with "allow" or "deny"; an origin, kind or answer that is not is
+//      skipped, the rest is kept;
+//   4. other members are kept as they are and written back unchanged.
+// Every part that is not used is named in `problems`; the shell never shows
+// them.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/permission_answer.h"
+#include "core/replace_file.h"
+#include "core/zoom_steps.h"
+
+namespace vexmor {
+
+struct ShellSettings {
+  double zoom = DefaultZoom;
+  PermissionAnswers permissions;
+  // Members the shell does not know, as (name, JSON text), in file order.
+  std::vector<std::pair<std::string, std::string>> other_members;
+};
+
+struct ShellSettingsRead {
+  ShellSettings settings;
+  std::vector<std::string> problems;
+};
+
+std::filesystem::path ShellSettingsFilePath(const std::filesystem::path& config_directory);
+
+ShellSettingsRead ParseShellSettings(std::string_view text);
+
+// Two-space indentation, the known members first, no final newline.
+std::string FormatShellSettings(const ShellSettings& settings);
+
+ShellSettingsRead ReadShellSettingsFile(const std::filesystem::path& file);
+
+// Written like the window state file: temporary file, flush, rename, 0600.
+std::optional<FileProblem> WriteShellSettingsFile(const std::filesystem::path& file,
+                                                  const ShellSettings& settings);
+
+}  // namespace vexmor

@@ -1,0 +1,277 @@
+"""The shell's keys on the page: the keys typed right after the start reach
+the page; reload, history, zoom, find and print work on a page that does not
+handle those keys; a page that calls preventDefault() keeps every one of
+them and the shell does nothing."""
+
+import json
+import os
+import time
+import unittest
+
+from desktop_services import wait_widget
+from harness import ShellTestCase, page
+
+# Reports every key the page sees, its CSS pixel width whenever it changes,
+# each time it is shown (also from the back/forward cache), and the selected
+# text (the find bar's current match is selected). With `prevent` it calls
+# preventDefault() on every key and wheel turn.
+KEYS_SCRIPT = """<script>
+  var prevent = %s;
+  document.addEventListener('keydown', function (e) {
+    if (prevent) e.preventDefault();
+    report('key', {key: e.key});
+  });
+  document.addEventListener('wheel', function (e) {
+    if (prevent) e.preventDefault();
+    report('wheel', {ctrl: e.ctrlKey ? 1 : 0});
+  }, {passive: false});
+  function width() { report('width', {value: window.innerWidth}); }
+  addEventListener('resize', width);
+  addEventListener('pageshow', function () { report('shown'); width(); });
+  document.addEventListener('selectionchange', function () {
+    var s = getSelection();
+    report('selection', {text: s.toString(), offset: s.anchorOffset});
+  });
+</script>"""
+
+MODIFIERS = {"Control", "Shift", "Alt", "Meta"}
+TEXT = "apple banana apple cherry apple"
+
+
+def keys_page(name, prevent=False):
+    return page(name, body="<p style='font-size:20px'>%s</p>" % TEXT,
+                head=KEYS_SCRIPT % ("true" if prevent else "false"))
+
+
+def screenshot_path(name):
+    folder = os.path.join(os.environ.get("VEXMOR_BUILD_DIR", "."), "screenshots")
+    os.makedirs(folder, exist_ok=True)
+    return os.path.join(folder, name)
+
+
+class PageKeysCase(ShellTestCase):
+    def press(self, *keys):
+        for key in keys:
+            self.desktop.run("xdotool", "key", "--clearmodifiers", key)
+
+    def type(self, text):
+        self.desktop.run("xdotool", "type", "--delay", "40", text)
+
+    def ctrl_wheel(self, button):
+        self.desktop.run("xdotool", "keydown", "ctrl")
+        self.desktop.run("xdotool", "click", str(button))
+        self.desktop.run("xdotool", "keyup", "ctrl")
+
+    def reports(self, name, what, since=0.0):
+        return [r for r in self.service.requested("/report")
+                if r.query.get("page") == name and r.query.get("what") == what and r.time >= since]
+
+    def wait_reports(self, name, what, predicate, since=0.0, timeout=10):
+        """The page's reports of `what` since `since`, once `predicate` holds
+        for them (or the timeout passed)."""
+        deadline = time.monotonic() + timeout
+        while True:
+            found = self.reports(name, what, since)
+            if predicate(found) or time.monotonic() > deadline:
+                return found
+            time.sleep(0.05)
+
+    def keys_seen(self, name, since, count):
+        """The keys the page saw since `since`, modifiers left out."""
+        def keys(reports):
+            return [r.query["key"] for r in reports if r.query["key"] not in MODIFIERS]
+        return keys(self.wait_reports(name, "key", lambda r: len(keys(r)) >= count, since))
+
+    def width(self, name):
+        widths = self.reports(name, "width")
+        return int(widths[-1].query["value"]) if widths else None
+
+    def wait_width(self, name, expected, timeout=10):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline and self.width(name) != expected:
+            time.sleep(0.05)
+        return self.width(name)
+
+    def settings_file(self):
+        return os.path.join(self.desktop.xdg["XDG_CONFIG_HOME"], "com.vexmor.desktop",
+                            "settings.json")
+
+    def other_windows(self, window):
+        return [line for line in self.desktop.all_client_windows()
+                if int(line.split()[0], 16) != window]
+
+
+class PageKeysTest(PageKeysCase):
+    def test_keys_typed_right_after_the_start_and_after_a_second_start_reach_the_page(self):
+        shell, window = self.open_shell_on(keys_page("start"))
+        since = time.monotonic()
+        self.type("hello")
+        self.assertEqual(self.keys_seen("start", since, 5), list("hello"), shell.output())
+
+        # The keys are in the find bar's entry; a second start brings the
+        # window back with them in the page.
+        self.press("ctrl+f")
+        time.sleep(0.5)
+        self.desktop.run("xdotool", "windowminimize", "--sync", str(window))
+        second = self.start_shell()
+        self.assertEqual(second.wait(timeout=10), 0, second.output())
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and self.desktop.active_window() != window:
+            time.sleep(0.05)
+        since = time.monotonic()
+        self.type("back")
+        self.assertEqual(self.keys_seen("start", since, 4), list("back"))
+
+    def test_reload_keys_load_the_page_again(self):
+        shell, window = self.open_shell_on(keys_page("start"))
+        cases = [
+            # keys, whether the cache is bypassed
+            ("F5", False),
+            ("ctrl+r", False),
+            ("shift+F5", True),
+            ("ctrl+shift+r", True),
+        ]
+        for keys, bypass in cases:
+            with self.subTest(keys):
+                since = time.monotonic()
+                self.press(keys)
+                load = self.service.wait_for(lambda r: r.route == "/console/code", after=since)
+                self.assertIsNotNone(load, shell.output())
+                self.assertIsNotNone(self.service.wait_report("start", "marker", after=since))
+                cache_control = load.headers.get("Cache-Control", "")
+                self.assertEqual("no-cache" in cache_control, bypass, load.headers)
+
+    def test_history_keys_and_mouse_buttons_move_through_the_history(self):
+        shell, window = self.open_shell_on(keys_page("start"))
+        self.show_page("second", keys_page("second"))
+        cases = [
+            # why, what is done, the page shown after it
+            ("Alt+Left goes back", lambda: self.press("alt+Left"), "start"),
+            ("Alt+Right goes forward", lambda: self.press("alt+Right"), "second"),
+            ("the back button", lambda: self.desktop.click(window, button=8), "start"),
+            ("the forward button", lambda: self.desktop.click(window, button=9), "second"),
+        ]
+        for why, act, shown in cases:
+            with self.subTest(why):
+                since = time.monotonic()
+                act()
+                self.assertTrue(self.wait_reports(shown, "shown", bool, since), why + shell.output())
+
+    def test_zoom_keys_and_ctrl_wheel_change_the_css_width_and_the_zoom_survives_a_restart(self):
+        shell, window = self.open_shell_on(keys_page("start"))
+        self.assertEqual(self.wait_width("start", 1280), 1280)
+        cases = [
+            # why, what is done, the page's width in CSS pixels after it (1280 / zoom)
+            ("Ctrl+= zooms to 110%", lambda: self.press("ctrl+equal"), 1164),
+            ("Ctrl++ zooms to 125%", lambda: self.press("ctrl+plus"), 1024),
+            ("keypad plus zooms to 150%", lambda: self.press("ctrl+KP_Add"), 853),
+            ("Ctrl+- zooms back to 125%", lambda: self.press("ctrl+minus"), 1024),
+            ("Ctrl+0 goes back to 100%", lambda: self.press("ctrl+0"), 1280),
+            ("Ctrl+wheel up zooms in", lambda: self.ctrl_wheel(4), 1164),
+            ("Ctrl+wheel down zooms out", lambda: self.ctrl_wheel(5), 1280),
+            ("Ctrl+- below 100%", lambda: self.press("ctrl+minus", "ctrl+minus"), 1600),
+        ]
+        for why, act, width in cases:
+            with self.subTest(why):
+                act()
+                self.assertAlmostEqual(self.wait_width("start", width), width, delta=1)
+        with open(self.settings_file()) as f:
+            self.assertEqual(json.load(f)["zoom"], 0.8)
+
+        self.desktop.close_window(window)
+        self.assertEqual(shell.wait(), 0, shell.output())
+        state = os.path.join(os.path.dirname(self.settings_file()), ".window-state.json")
+        with open(state) as f:
+            self.assertEqual(list(json.load(f)), ["main"], "the state file keeps its own format")
+        since = time.monotonic()
+        restarted = self.start_shell()
+        self.assertIsNotNone(self.service.wait_report("start", "marker", after=since),
+                             restarted.output())
+        widths = self.wait_reports("start", "width", bool, since)
+        self.assertAlmostEqual(int(widths[-1].query["value"]), 1600, delta=1)
+
+    def test_find_bar_finds_moves_counts_and_closes(self):
+        shell, window = self.open_shell_on(keys_page("start"))
+        self.press("ctrl+f")
+        time.sleep(0.3)
+        since = time.monotonic()
+        self.type("apple")
+        offsets = []
+
+        def current_match(count):
+            found = self.wait_reports("start", "selection",
+                                      lambda r: len([s for s in r if s.query.get("text")]) >= count,
+                                      since)
+            matches = [s for s in found if s.query.get("text")]
+            self.assertEqual(matches[-1].query["text"], "apple")
+            return int(matches[-1].query["offset"])
+
+        offsets.append(current_match(1))
+        for keys in ["F3", "F3", "shift+F3", "Return", "shift+Return", "F3", "F3"]:
+            self.press(keys)
+            offsets.append(current_match(len(offsets) + 1))
+        # The three matches start at 0, 13 and 26, and the search wraps around.
+        self.assertEqual(offsets, [0, 13, 26, 13, 26, 13, 26, 0])
+        self.assertEqual(self.reports("start", "key", since), [],
+                         "the keys went to the find bar, not the page")
+        self.assertIsNotNone(wait_widget(self.desktop, "label", "Совпадений: 3"), "the count")
+        self.desktop.screenshot(screenshot_path("find-bar.png"))
+
+        self.press("Escape")
+        since = time.monotonic()
+        self.type("z")
+        self.assertEqual(self.keys_seen("start", since, 1), ["z"], "closed, the keys are the page's")
+
+    def test_ctrl_p_opens_the_print_dialog(self):
+        shell, window = self.open_shell_on(keys_page("start"))
+        self.press("ctrl+p")
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and not self.other_windows(window):
+            time.sleep(0.1)
+        dialogs = self.other_windows(window)
+        self.assertEqual(len(dialogs), 1, self.desktop.all_client_windows())
+        self.assertIn("Print", dialogs[0])
+        self.press("Escape")
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and self.other_windows(window):
+            time.sleep(0.1)
+        self.assertEqual(self.other_windows(window), [])
+
+
+class PageFirstTest(PageKeysCase):
+    def test_a_page_that_prevents_the_keys_keeps_every_one(self):
+        shell, window = self.open_shell_on(keys_page("start"))
+        self.show_page("prevent", keys_page("prevent", prevent=True))
+        self.assertEqual(self.wait_width("prevent", 1280), 1280)
+        loads = len(self.service.requested("/page/prevent"))
+        cases = [
+            # keys, the key the page sees
+            ("F5", "F5"), ("ctrl+r", "r"), ("shift+F5", "F5"), ("ctrl+shift+r", "R"),
+            ("alt+Left", "ArrowLeft"), ("alt+Right", "ArrowRight"),
+            ("ctrl+equal", "="), ("ctrl+minus", "-"), ("ctrl+0", "0"),
+            ("ctrl+f", "f"), ("F3", "F3"), ("ctrl+p", "p"),
+        ]
+        since = time.monotonic()
+        for keys, seen in cases:
+            with self.subTest(keys):
+                before = time.monotonic()
+                self.press(keys)
+                self.assertEqual(self.keys_seen("prevent", before, 1), [seen])
+        self.ctrl_wheel(4)
+        self.assertTrue(self.wait_reports("prevent", "wheel", bool, since))
+        # Typed now, the keys still reach the page: no find bar took them.
+        before = time.monotonic()
+        self.type("q")
+        self.assertEqual(self.keys_seen("prevent", before, 1), ["q"])
+
+        time.sleep(1)
+        self.assert_page_stays("prevent", since)
+        self.assertEqual(len(self.service.requested("/page/prevent")), loads, "no reload")
+        self.assertEqual(self.reports("prevent", "shown", since), [], "no history move")
+        self.assertEqual(self.width("prevent"), 1280, "no zoom")
+        self.assertFalse(os.path.exists(self.settings_file()), "nothing to keep")
+        self.assertEqual(self.other_windows(window), [], "no print dialog")
+
+
+if __name__ == "__main__":
+    unittest.main()
