@@ -7,7 +7,9 @@ shell binary given (the first is this build, the rest are compared to it).
 Each binary runs on its own Xvfb display with openbox and a session bus, with
 HOME and every XDG directory in a temporary folder (the e2e harness), against
 a fake service on 127.0.0.1. Each navigation lands on a page with the next
-link; the click is made with xdotool on the middle of the window.
+link; the click is made with xdotool on the middle of the window. The builds
+take turns in rounds of the navigations, so a change in the machine's load
+falls on every build alike.
 
     navigation_decision_bench.py [--navigations N] LABEL=BINARY [LABEL=BINARY ...]
 """
@@ -24,6 +26,7 @@ import harness  # noqa: E402
 from harness import Desktop, FakeService, full_page_link, page  # noqa: E402
 
 WARM_UP = 5
+ROUNDS = 4
 
 
 def target_page(service, number):
@@ -78,11 +81,14 @@ def main():
     parser.add_argument("--navigations", type=int, default=100)
     parser.add_argument("builds", nargs="+", metavar="LABEL=BINARY")
     options = parser.parse_args()
-    results = []
-    for build in options.builds:
-        label, binary = build.split("=", 1)
-        times = measure(binary, options.navigations)
-        results.append((label, statistics.median(times), p99(times)))
+    builds = [build.split("=", 1) for build in options.builds]
+    times = {label: [] for label, _ in builds}
+    per_round = [options.navigations // ROUNDS + (i < options.navigations % ROUNDS)
+                 for i in range(ROUNDS)]
+    for navigations in per_round:
+        for label, binary in builds:
+            times[label] += measure(binary, navigations)
+    results = [(label, statistics.median(times[label]), p99(times[label])) for label, _ in builds]
     print("click on a service link to its request at the service, %d navigations each"
           % options.navigations)
     print("%-28s %10s %10s" % ("build", "median ms", "p99 ms"))
