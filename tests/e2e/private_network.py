@@ -9,10 +9,13 @@ shell can tell. Nothing outside the namespaces changes, and no packet can leave
 the machine, because the namespace has no route to anywhere else.
 """
 
+import http.server
 import os
+import ssl
 import subprocess
 import sys
 import tempfile
+import threading
 
 _MARKER = "VEXMOR_E2E_PRIVATE_NETWORK"
 _CA_BUNDLE = "/etc/ssl/certs/ca-certificates.crt"
@@ -62,6 +65,46 @@ def serve_hosts_locally(hosts, workdir):
     _bind(hosts_file, "/etc/hosts")
     _bind(os.path.join(workdir, "ca.crt"), _CA_BUNDLE)
     return os.path.join(workdir, "server.crt"), os.path.join(workdir, "server.key")
+
+
+def html_handler(answer):
+    """A request handler whose every GET gets 200 with the HTML text
+    `answer(handler)` returns, never cached."""
+    class Handler(http.server.BaseHTTPRequestHandler):
+        def do_GET(self):
+            body = answer(self).encode("utf-8")
+            self.send_response(200)
+            self.send_header("Content-Type", "text/html; charset=utf-8")
+            self.send_header("Content-Length", str(len(body)))
+            self.send_header("Cache-Control", "no-store")
+            self.end_headers()
+            self.wfile.write(body)
+
+        def log_message(self, *args):
+            pass
+
+    return Handler
+
+
+def serve(server):
+    """Runs `server` on a thread of its own; returns it. stop_server ends it."""
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def serve_https(certificate, key, answer):
+    """Serves "https" on 127.0.0.1:443 with the certificate that
+    serve_hosts_locally made; every GET is answered as html_handler does."""
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 443), html_handler(answer))
+    tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    tls.load_cert_chain(certificate, key)
+    server.socket = tls.wrap_socket(server.socket, server_side=True)
+    return serve(server)
+
+
+def stop_server(server):
+    server.shutdown()
+    server.server_close()
 
 
 def make_workdir():

@@ -11,10 +11,8 @@ The whole file runs in a private network (see private_network.py): the
 network change is a default route added there, and vexmor.com is an HTTPS
 server on 127.0.0.1:443."""
 
-import http.server
 import os
 import socket
-import ssl
 import struct
 import subprocess
 import sys
@@ -351,31 +349,14 @@ class CertificateFailure(ShellTestCase):
         self.requests = []
 
     def serve_https(self, certificate):
-        requests = self.requests
+        def answer(handler):
+            self.requests.append(handler.path)
+            return HISTORY_PAGE
 
-        class Handler(http.server.BaseHTTPRequestHandler):
-            def do_GET(self):
-                requests.append(self.path)
-                body = HISTORY_PAGE.encode()
-                self.send_response(200)
-                self.send_header("Content-Type", "text/html; charset=utf-8")
-                self.send_header("Content-Length", str(len(body)))
-                self.end_headers()
-                self.wfile.write(body)
-
-            def log_message(self, *args):
-                pass
-
-        server = http.server.ThreadingHTTPServer(("127.0.0.1", 443), Handler)
-        tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-        tls.load_cert_chain(*certificate)
-        server.socket = tls.wrap_socket(server.socket, server_side=True)
-        threading.Thread(target=server.serve_forever, daemon=True).start()
-        return server
+        return private_network.serve_https(*certificate, answer)
 
     def stop(self, server):
-        server.shutdown()
-        server.server_close()
+        private_network.stop_server(server)
 
     def test_a_certificate_that_does_not_verify_gets_no_way_past_and_is_tried_again(self):
         server = self.serve_https(self.bad)

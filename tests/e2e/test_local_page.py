@@ -10,7 +10,6 @@ arriving without any traffic leaving the machine."""
 
 import http.server
 import os
-import ssl
 import sys
 import threading
 import time
@@ -41,30 +40,14 @@ class Recorder:
             return self.changed.wait_for(lambda: predicate(self.requests), timeout)
 
 
-def make_handler(recorder, page_for):
-    class Handler(http.server.BaseHTTPRequestHandler):
-        def do_GET(self):
-            url = urllib.parse.urlsplit(self.path)
-            recorder.add({"host": self.headers.get("Host"), "path": url.path,
-                          "query": urllib.parse.parse_qs(url.query)})
-            body = page_for(url.path).encode("utf-8")
-            self.send_response(200)
-            self.send_header("Content-Type", "text/html; charset=utf-8")
-            self.send_header("Content-Length", str(len(body)))
-            self.send_header("Cache-Control", "no-store")
-            self.end_headers()
-            self.wfile.write(body)
-
-        def log_message(self, *args):
-            pass
-
-    return Handler
-
-
-def serve(server):
-    thread = threading.Thread(target=server.serve_forever, daemon=True)
-    thread.start()
-    return server
+def recorded_answer(recorder, page_for):
+    """Records each request, answers with page_for(path)."""
+    def answer(handler):
+        url = urllib.parse.urlsplit(handler.path)
+        recorder.add({"host": handler.headers.get("Host"), "path": url.path,
+                      "query": urllib.parse.parse_qs(url.query)})
+        return page_for(url.path)
+    return answer
 
 
 class LocalPage(unittest.TestCase):
@@ -88,12 +71,8 @@ class LocalPage(unittest.TestCase):
                     f"fetch('/report?visit={self.start_page_visits}&history=' + history.length)"
                     f".then(() => {{ {then} }}));</script>")
 
-        https = http.server.ThreadingHTTPServer(("127.0.0.1", 443),
-                                                make_handler(self.service, service_page))
-        tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-        tls.load_cert_chain(certificate, key)
-        https.socket = tls.wrap_socket(https.socket, server_side=True)
-        self.https = serve(https)
+        self.https = private_network.serve_https(certificate, key,
+                                                 recorded_answer(self.service, service_page))
 
         # The service VEXMOR_URL points at: its start page goes to the local page.
         self.override = Recorder()
@@ -102,13 +81,13 @@ class LocalPage(unittest.TestCase):
         override_page = ("<!doctype html><title>override</title><script>"
                          "addEventListener('load', () => setTimeout(() => "
                          "{ location.href = 'vexmor://app.localhost/'; }));</script>")
-        self.http = serve(http.server.ThreadingHTTPServer(
-            ("127.0.0.1", 0), make_handler(self.override, lambda path: override_page)))
+        self.http = private_network.serve(http.server.ThreadingHTTPServer(
+            ("127.0.0.1", 0),
+            private_network.html_handler(recorded_answer(self.override, lambda path: override_page))))
 
     def tearDown(self):
         for server in (self.https, self.http):
-            server.shutdown()
-            server.server_close()
+            private_network.stop_server(server)
 
     def test_local_page_replaces_itself_with_the_default_start_url(self):
         desktop = Desktop()

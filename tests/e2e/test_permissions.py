@@ -9,10 +9,8 @@ The test runs in a private network (see private_network.py) where vexmor.com
 and github.com are one HTTPS server on 127.0.0.1:443, so the shell runs on
 its built-in service origin without any traffic leaving the machine."""
 
-import http.server
 import json
 import os
-import ssl
 import sys
 import threading
 import time
@@ -91,34 +89,18 @@ class PermissionTest(unittest.TestCase):
         self.service_start = ASKING_PAGE % {"name": "service"}
         test = self
 
-        class Handler(http.server.BaseHTTPRequestHandler):
-            def do_GET(self):
-                url = urllib.parse.urlsplit(self.path)
-                host = self.headers.get("Host", "")
-                if url.path == "/report":
-                    test.reports.add(host, dict(urllib.parse.parse_qsl(url.query)))
-                    body = b""
-                elif host == "github.com":
-                    body = (ASKING_PAGE % {"name": "github"}).encode()
-                else:
-                    body = test.service_start.encode()
-                self.send_response(200)
-                self.send_header("Content-Type", "text/html; charset=utf-8")
-                self.send_header("Content-Length", str(len(body)))
-                self.send_header("Cache-Control", "no-store")
-                self.end_headers()
-                self.wfile.write(body)
+        def answer(handler):
+            url = urllib.parse.urlsplit(handler.path)
+            host = handler.headers.get("Host", "")
+            if url.path == "/report":
+                test.reports.add(host, dict(urllib.parse.parse_qsl(url.query)))
+                return ""
+            if host == "github.com":
+                return ASKING_PAGE % {"name": "github"}
+            return test.service_start
 
-            def log_message(self, *args):
-                pass
-
-        server = http.server.ThreadingHTTPServer(("127.0.0.1", 443), Handler)
-        tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-        tls.load_cert_chain(certificate, key)
-        server.socket = tls.wrap_socket(server.socket, server_side=True)
-        threading.Thread(target=server.serve_forever, daemon=True).start()
-        self.addCleanup(server.server_close)
-        self.addCleanup(server.shutdown)
+        server = private_network.serve_https(certificate, key, answer)
+        self.addCleanup(private_network.stop_server, server)
 
         self.desktop = Desktop()
         self.addCleanup(self.desktop.close)
