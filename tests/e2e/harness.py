@@ -28,6 +28,15 @@ VEXMOR_BIN = os.environ.get("VEXMOR_BIN", "")
 WINDOW_TITLE = "Vexmor"
 DEFAULT_TIMEOUT = 20.0
 
+
+def require_programs(*programs):
+    """Fails, naming them, when programs a test starts are not installed;
+    `./dev test` installs them all."""
+    missing = [p for p in programs if shutil.which(p) is None]
+    if missing:
+        raise AssertionError("not installed: %s (./dev test installs what the tests need)" %
+                             ", ".join(missing))
+
 # The first script of every test page: reports the marker as this page's own
 # first script sees it, then says it is alive every 200 ms. The answer to
 # "alive" may name a page to go to next, which lets a test lead one window
@@ -140,7 +149,10 @@ def _no_core_dumps():
 class Desktop:
     """Xvfb, openbox and a session bus, with a temporary HOME and XDG tree."""
 
+    programs = ("Xvfb", "openbox", "dbus-run-session", "xdotool", "wmctrl", "import")
+
     def __init__(self):
+        require_programs(*self.programs)
         self.root = tempfile.mkdtemp(prefix="vexmor-e2e-")
         self.home = os.path.join(self.root, "home")
         self.downloads = os.path.join(self.home, "Downloads")
@@ -403,6 +415,7 @@ class WaylandDesktop(Desktop):
     client; its protocol log tells which windows the clients made."""
 
     SOCKET = "wayland-vexmor-e2e"
+    programs = ("weston", "weston-screenshooter", "dbus-run-session")
 
     def _start_display(self):
         self.display = None
@@ -476,6 +489,8 @@ class XdgActivationDesktop(WaylandDesktop):
     """A headless sway instead of Weston, for its xdg-activation, which this
     Weston lacks. Sway refuses to run as root, so under root it runs in a
     user namespace of its own."""
+
+    programs = ("sway", "unshare", "dbus-run-session")
 
     def _start_display(self):
         self.display = None

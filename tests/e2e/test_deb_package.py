@@ -18,7 +18,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import private_network  # noqa: E402
-from harness import Desktop, FakeService, ShellProcess, product_version  # noqa: E402
+from harness import Desktop, FakeService, ShellProcess, product_version, require_programs  # noqa: E402
 
 BUILD_DIR = os.environ["VEXMOR_BUILD_DIR"]
 IDENTIFIER = "com.vexmor.desktop"
@@ -32,6 +32,7 @@ def control_field(deb, field):
 class DebianPackage(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
+        require_programs("cpack", "dpkg-deb", "lintian", "man")
         cls.workdir = tempfile.mkdtemp(prefix="vexmor-deb-")
         packed = subprocess.run(["cpack", "--config", os.path.join(BUILD_DIR, "CPackConfig.cmake"),
                                  "-B", cls.workdir], capture_output=True, text=True)

@@ -11,7 +11,7 @@ import tempfile
 import unittest
 import xml.etree.ElementTree as ElementTree
 
-from harness import product_version
+from harness import product_version, require_programs
 
 BUILD_DIR = os.environ["VEXMOR_BUILD_DIR"]
 IDENTIFIER = "com.vexmor.desktop"
@@ -21,6 +21,7 @@ ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
 class DesktopIntegration(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
+        require_programs("desktop-file-validate", "appstreamcli")
         cls.prefix = tempfile.mkdtemp(prefix="vexmor-install-")
         subprocess.run(["cmake", "--install", BUILD_DIR, "--prefix", cls.prefix],
                        check=True, stdout=subprocess.DEVNULL)

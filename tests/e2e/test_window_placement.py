@@ -55,6 +55,8 @@ MODELINE = ["173.00", "1920", "2048", "2248", "2576", "1080", "1083", "1088", "1
 
 
 class TwoMonitorDesktop(Desktop):
+    programs = Desktop.programs + (XORG,)
+
     def _start_display(self):
         config = os.path.join(self.root, "xorg.conf")
         with open(config, "w") as f:

@@ -123,7 +123,7 @@ std::optional<std::string> DumpDom(const fs::path& chromium, const std::string& 
 
 TEST(CallbackPageInBrowser, ShowsTheRussianTextOfBothPages) {
   const std::optional<fs::path> chromium = FindOnPath("chromium");
-  if (!chromium) GTEST_SKIP() << "no chromium on PATH";
+  if (!chromium) GTEST_FAIL() << "chromium is not installed (./dev test installs it)";
 
   ListenerUnderTest listener;
   const std::string base = "http://127.0.0.1:" + std::to_string(listener.port());

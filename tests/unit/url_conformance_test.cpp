@@ -1,4 +1,4 @@
-// The URL Standard's own test data (read where it lies, never copied) and
+// The URL Standard's own test data (tests/data/url, as published) and
 // our extra cases in the same format, through the parser and the URL API's
 // getters.
 #include <gtest/gtest.h>
