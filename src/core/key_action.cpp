@@ -11,11 +11,15 @@ constexpr std::uint32_t Zero = 0x0030;
 constexpr std::uint32_t Equal = 0x003d;
 constexpr std::uint32_t UpperF = 0x0046;
 constexpr std::uint32_t UpperP = 0x0050;
+constexpr std::uint32_t UpperQ = 0x0051;
 constexpr std::uint32_t UpperR = 0x0052;
+constexpr std::uint32_t UpperW = 0x0057;
 constexpr std::uint32_t Underscore = 0x005f;
 constexpr std::uint32_t LowerF = 0x0066;
 constexpr std::uint32_t LowerP = 0x0070;
+constexpr std::uint32_t LowerQ = 0x0071;
 constexpr std::uint32_t LowerR = 0x0072;
+constexpr std::uint32_t LowerW = 0x0077;
 constexpr std::uint32_t Return = 0xff0d;
 constexpr std::uint32_t Escape = 0xff1b;
 constexpr std::uint32_t Left = 0xff51;
@@ -27,6 +31,7 @@ constexpr std::uint32_t KeypadSubtract = 0xffad;
 constexpr std::uint32_t KeypadZero = 0xffb0;
 constexpr std::uint32_t F3 = 0xffc0;
 constexpr std::uint32_t F5 = 0xffc2;
+constexpr std::uint32_t F11 = 0xffc8;
 }  // namespace keysym
 
 // The held modifiers as one of the combinations the table uses.
@@ -58,6 +63,8 @@ KeyAction InPage(std::uint32_t key, Held held) {
       if (held == Held::None) return KeyAction::FindNext;
       if (held == Held::Shift) return KeyAction::FindPrevious;
       return KeyAction::None;
+    case keysym::F11:
+      return held == Held::None ? KeyAction::ToggleFullscreen : KeyAction::None;
     default:
       break;
   }
@@ -83,6 +90,11 @@ KeyAction InPage(std::uint32_t key, Held held) {
     case keysym::LowerP:
     case keysym::UpperP:
       return held == Held::Control ? KeyAction::Print : KeyAction::None;
+    case keysym::LowerW:
+    case keysym::UpperW:
+    case keysym::LowerQ:
+    case keysym::UpperQ:
+      return held == Held::Control ? KeyAction::CloseWindow : KeyAction::None;
     default:
       return KeyAction::None;
   }

@@ -15,6 +15,8 @@
 //     Ctrl+F                             find
 //     F3, Shift+F3                       find the next, the previous match
 //     Ctrl+P                             print
+//     Ctrl+W, Ctrl+Q                     close the window (the shell ends)
+//     F11                                full screen on or off
 //   in the find bar's entry, besides:
 //     Enter, Shift+Enter                 next, previous match
 //     Escape                             close the find bar
@@ -38,6 +40,8 @@ enum class KeyAction {
   FindPrevious,
   CloseFind,
   Print,
+  CloseWindow,
+  ToggleFullscreen,
 };
 
 // Where the key was typed: in the page, or in the find bar's entry.

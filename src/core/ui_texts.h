@@ -81,6 +81,10 @@ inline constexpr std::string_view FindNext = "Следующее совпаде�
 inline constexpr std::string_view FindMatchCount = "Совпадений: ";  // followed by the count
 inline constexpr std::string_view FindNothing = "Не найдено";
 
+// The page's context menu, on the page itself.
+inline constexpr std::string_view CopyPageAddress = "Копировать адрес страницы";
+inline constexpr std::string_view OpenPageInBrowser = "Открыть в браузере";
+
 // The permission prompt: "<host> запрашивает разрешение: <what>".
 inline constexpr std::string_view PermissionAsks = " запрашивает разрешение: ";
 inline constexpr std::string_view PermissionAnd = " и ";

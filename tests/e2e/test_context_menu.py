@@ -1,13 +1,27 @@
 """The page's context menu offers what works in this window: a link opens in
-the browser, downloads to Downloads, or is copied."""
+the browser, downloads to Downloads, or is copied; the page itself gives its
+address, to copy or to open in the browser (not for the shell's own pages)."""
 
 import os
 import time
 import unittest
 
+from desktop_services import click_widget, wait_widget, widget_extents
 from harness import ShellTestCase, page
+from recovery_views import reserve_port, shows_own_page
 
-LINK_PAGE = page("start", body="""
+COPY_ADDRESS = "Копировать адрес страницы"
+OPEN_IN_BROWSER = "Открыть в браузере"
+# Reads the text on the display's clipboard, as another program would paste it.
+READ_CLIPBOARD = """
+import gi
+gi.require_version("Gdk", "3.0")
+gi.require_version("Gtk", "3.0")
+from gi.repository import Gdk, Gtk
+print(Gtk.Clipboard.get(Gdk.SELECTION_CLIPBOARD).wait_for_text() or "", end="")
+"""
+
+LINK_PAGE_BODY = """
   <a id="link" href="/files/report" style="position:fixed;left:0;right:0;top:0;height:60%;
      display:block;background:#eef">report</a>
   <input id="field" style="position:fixed;left:0;right:0;bottom:0;height:30%;font-size:20px">
@@ -15,7 +29,8 @@ LINK_PAGE = page("start", body="""
     document.getElementById('field').addEventListener('input', function (e) {
       report('pasted', {value: e.target.value});
     });
-  </script>""")
+  </script>"""
+LINK_PAGE = page("start", body=LINK_PAGE_BODY)
 
 
 def screenshot_path(name):
@@ -36,6 +51,27 @@ class ContextMenuTest(ShellTestCase):
         for _ in range(position):
             self.desktop.run("xdotool", "key", "Down")
         self.desktop.run("xdotool", "key", "Return")
+
+    def open_menu_at(self, window, x, y, screenshot=None):
+        """Opens the context menu at (x, y) of the window; gives whether the
+        page's own items are in it."""
+        self.desktop.run("xdotool", "mousemove", "--window", str(window), str(x), str(y))
+        self.desktop.run("xdotool", "click", "3")
+        if wait_widget(self.desktop, "menu item", COPY_ADDRESS, timeout=3) is None:
+            return False
+        if screenshot:
+            self.desktop.screenshot(screenshot_path(screenshot))
+        return True
+
+    def close_menu(self):
+        self.desktop.run("xdotool", "key", "Escape")
+        deadline = time.monotonic() + 5
+        while time.monotonic() < deadline and widget_extents(self.desktop, "menu item", COPY_ADDRESS):
+            time.sleep(0.1)
+
+    def clipboard(self):
+        # The system's Python, which has GTK's bindings.
+        return self.desktop.run("/usr/bin/python3", "-c", READ_CLIPBOARD)
 
     @staticmethod
     def read(path):
@@ -76,6 +112,55 @@ class ContextMenuTest(ShellTestCase):
         self.assertIsNotNone(pasted)
         self.assertEqual(pasted.query["value"], link)
         self.assertEqual(self.desktop.opened(), [link], "only the first item opened anything")
+
+
+    def test_page_items_copy_the_address_and_open_it_in_the_browser(self):
+        shell, window = self.open_shell_on(LINK_PAGE)
+        # The address with its query and fragment, as the engine reports it.
+        self.serve("/page/here", page("here", body=LINK_PAGE_BODY))
+        since = time.monotonic()
+        self.service.go_to("/page/here?tab=1#part")
+        self.assertIsNotNone(self.service.wait_report("here", "marker", after=since))
+        address = self.service.origin + "/page/here?tab=1#part"
+
+        # The page between the link and the field.
+        self.assertTrue(self.open_menu_at(window, 640, 530, screenshot="context-menu-page.png"),
+                        "no page items: " + shell.output())
+        self.assertIsNotNone(widget_extents(self.desktop, "menu item", OPEN_IN_BROWSER))
+        self.assertTrue(click_widget(self.desktop, "menu item", COPY_ADDRESS))
+        deadline = time.monotonic() + 5
+        while time.monotonic() < deadline and self.clipboard() != address:
+            time.sleep(0.1)
+        self.assertEqual(self.clipboard(), address)
+        self.assertEqual(self.desktop.opened(), [], "copying opens nothing")
+
+        self.assertTrue(self.open_menu_at(window, 640, 530))
+        self.assertTrue(click_widget(self.desktop, "menu item", OPEN_IN_BROWSER))
+        self.assertTrue(self.desktop.wait_opened(address), self.desktop.opened())
+        self.assertEqual(self.desktop.opened(), [address])
+
+        # A link and a text field keep their own menus.
+        for why, y in [("the link", 200), ("the text field", 760)]:
+            with self.subTest(why):
+                self.assertFalse(self.open_menu_at(window, 640, y), why)
+                self.close_menu()
+
+    def test_a_shell_page_offers_its_address_to_copy_but_not_to_the_browser(self):
+        failed = "http://127.0.0.1:%d/console/code" % reserve_port()
+        shell = self.start_shell(failed.rsplit("/console/code", 1)[0])
+        window = self.desktop.wait_for_window()
+        shown, path = shows_own_page(self.desktop, window, "context-menu-load-error")
+        self.assertTrue(shown, "no load error page: " + path)
+
+        self.assertTrue(self.open_menu_at(window, 640, 100, screenshot="context-menu-shell-page.png"),
+                        "no page items: " + shell.output())
+        self.assertIsNone(widget_extents(self.desktop, "menu item", OPEN_IN_BROWSER))
+        self.assertTrue(click_widget(self.desktop, "menu item", COPY_ADDRESS))
+        deadline = time.monotonic() + 5
+        while time.monotonic() < deadline and self.clipboard() != failed:
+            time.sleep(0.1)
+        self.assertEqual(self.clipboard(), failed, "the address the page stands for")
+        self.assertEqual(self.desktop.opened(), [])
 
 
 if __name__ == "__main__":

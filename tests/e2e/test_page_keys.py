@@ -1,7 +1,9 @@
 """The shell's keys on the page: the keys typed right after the start reach
 the page; reload, history, zoom, find and print work on a page that does not
 handle those keys; a page that calls preventDefault() keeps every one of
-them and the shell does nothing."""
+them, closing the window and full screen included, and the shell does
+nothing. (Closing and full screen on a page that leaves the keys alone are
+shown with the window state, in test_window_state.py.)"""
 
 import json
 import os
@@ -250,6 +252,7 @@ class PageFirstTest(PageKeysCase):
             ("alt+Left", "ArrowLeft"), ("alt+Right", "ArrowRight"),
             ("ctrl+equal", "="), ("ctrl+minus", "-"), ("ctrl+0", "0"),
             ("ctrl+f", "f"), ("F3", "F3"), ("ctrl+p", "p"),
+            ("ctrl+w", "w"), ("ctrl+q", "q"), ("F11", "F11"),
         ]
         since = time.monotonic()
         for keys, seen in cases:
@@ -271,6 +274,8 @@ class PageFirstTest(PageKeysCase):
         self.assertEqual(self.width("prevent"), 1280, "no zoom")
         self.assertFalse(os.path.exists(self.settings_file()), "nothing to keep")
         self.assertEqual(self.other_windows(window), [], "no print dialog")
+        self.assertIsNone(shell.process.poll(), "the window stays open")
+        self.assertNotIn("_NET_WM_STATE_FULLSCREEN", self.desktop.window_state(window))
 
 
 if __name__ == "__main__":

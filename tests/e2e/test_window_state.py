@@ -1,5 +1,5 @@
 """The remembered window state: what a user does to the window (move, resize,
-maximise, close) survives to the next start through the state file, and a
+maximise, full screen with F11, close, also with Ctrl+W and Ctrl+Q) survives to the next start through the state file, and a
 broken, foreign or unwritable file never costs the user anything."""
 
 import json
@@ -203,6 +203,47 @@ class WindowStateTest(ShellTestCase):
         self.assertIn("_NET_WM_STATE_FULLSCREEN", self.desktop.window_state(window))
         self.close(shell, window)
         self.assertEqual(self.read_state()[LABEL], saved)
+
+    # -- the window's own keys ----------------------------------------------------
+
+    def press(self, keys):
+        self.desktop.run("xdotool", "key", "--clearmodifiers", keys)
+
+    def is_full_screen(self, window):
+        return "_NET_WM_STATE_FULLSCREEN" in self.desktop.window_state(window)
+
+    def test_ctrl_w_and_ctrl_q_close_the_window_in_order(self):
+        cases = [("Ctrl+W", "ctrl+w", (230, 120, 960, 640)),
+                 ("Ctrl+Q", "ctrl+q", (240, 130, 970, 650))]
+        for why, keys, (x, y, width, height) in cases:
+            with self.subTest(why):
+                shell, window = self.start()
+                self.move_and_resize(window, x, y, width, height)
+                self.press(keys)
+                self.assertEqual(shell.wait(), 0, shell.output())
+                saved = self.read_state()[LABEL]
+                self.assertEqual((saved["x"], saved["y"], saved["width"], saved["height"]),
+                                 (x, y, width, height))
+                self.assertEqual(sorted(os.listdir(self.folder)), [".window-state.json"])
+
+    def test_f11_full_screen_comes_back_at_the_next_start_and_leaves_to_the_earlier_size(self):
+        shell, window = self.start()
+        self.move_and_resize(window, 220, 100, 1010, 660)
+        self.press("F11")
+        self.wait_until(lambda: self.is_full_screen(window), "the window full-screen")
+        self.assertEqual(self.settled_geometry(window), (0, 0, 1920, 1080), "the whole screen")
+        self.close(shell, window)
+        saved = self.read_state()[LABEL]
+        self.assertTrue(saved["fullscreen"])
+        self.assertEqual((saved["x"], saved["y"], saved["width"], saved["height"]), (220, 100, 1010, 660))
+
+        shell, window = self.start()
+        self.assertTrue(self.is_full_screen(window), self.desktop.window_state(window))
+        self.press("F11")
+        self.wait_until(lambda: not self.is_full_screen(window), "the window out of full screen")
+        self.assertEqual(self.settled_geometry(window), (220, 100, 1010, 660))
+        self.close(shell, window)
+        self.assertEqual(self.read_state()[LABEL]["fullscreen"], False)
 
     def test_geometry_is_kept_in_physical_pixels(self):
         # With a scale factor of 2 GTK works in halves of the screen's pixels;

@@ -8,7 +8,7 @@ namespace {
 using enum KeyAction;
 
 // X keysyms used below.
-constexpr std::uint32_t F3 = 0xffc0, F5 = 0xffc2, Left = 0xff51, Right = 0xff53, Return = 0xff0d,
+constexpr std::uint32_t F3 = 0xffc0, F5 = 0xffc2, F11 = 0xffc8, Left = 0xff51, Right = 0xff53, Return = 0xff0d,
                         KeypadEnter = 0xff8d, Escape = 0xff1b, KeypadAdd = 0xffab,
                         KeypadSubtract = 0xffad, KeypadZero = 0xffb0, Tab = 0xff09,
                         CyrillicKa = 0x6cb;
@@ -62,6 +62,15 @@ TEST(KeyActionFor, Table) {
       {"Shift+F3 finds the previous match", F3, Shift, FindPrevious, FindPrevious},
       {"Ctrl+P prints", 'p', Ctrl, Print, Print},
       {"Ctrl+S stays the page's", 's', Ctrl, None, None},
+      {"Ctrl+W closes the window", 'w', Ctrl, CloseWindow, CloseWindow},
+      {"Ctrl+Q closes the window", 'q', Ctrl, CloseWindow, CloseWindow},
+      {"Ctrl+W with Caps Lock", 'W', Ctrl, CloseWindow, CloseWindow},
+      {"Ctrl+Shift+W is not Ctrl+W", 'W', CtrlShift, None, None},
+      {"Ctrl+Alt+Q is not Ctrl+Q", 'q', CtrlAlt, None, None},
+      {"W alone is typing", 'w', Plain, None, None},
+      {"F11 toggles full screen", F11, Plain, ToggleFullscreen, ToggleFullscreen},
+      {"Shift+F11 is not in the table", F11, Shift, None, None},
+      {"Ctrl+F11 is not in the table", F11, Ctrl, None, None},
       {"Enter in the page is the page's", Return, Plain, None, FindNext},
       {"Shift+Enter in the find bar goes back", Return, Shift, None, FindPrevious},
       {"keypad Enter in the find bar", KeypadEnter, Plain, None, FindNext},

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+
+#include "core/page_address.h"
+#include "core/ui_texts.h"
 
 namespace vexmor::platform {
 namespace {
@@ -85,14 +89,77 @@ void Limit(WebKitContextMenu* menu) {
   }
 }
 
-gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer) {
+constexpr char StateKey[] = "vexmor-context-menu";
+
+struct PageItems {
+  url::Url service_origin;
+  Opener* opener;
+};
+
+PageItems& PageItemsOf(WebKitWebView* web_view) {
+  return *static_cast<PageItems*>(g_object_get_data(G_OBJECT(web_view), StateKey));
+}
+
+// The page's address as the engine reports it.
+void OnCopyPageAddress(GSimpleAction*, GVariant* uri, gpointer web_view) {
+  gtk_clipboard_set_text(gtk_widget_get_clipboard(GTK_WIDGET(web_view), GDK_SELECTION_CLIPBOARD),
+                         g_variant_get_string(uri, nullptr), -1);
+}
+
+void OnOpenPageInBrowser(GSimpleAction*, GVariant* uri, gpointer web_view) {
+  const auto url = url::Url::Parse(g_variant_get_string(uri, nullptr));
+  if (url) OpenExternal(*url, *PageItemsOf(WEBKIT_WEB_VIEW(web_view)).opener);
+}
+
+// An item that calls `activated` with `uri`, for as long as the menu and the
+// web view both live.
+WebKitContextMenuItem* PageItem(WebKitWebView* web_view, const char* name, std::string_view label,
+                                GCallback activated, const std::string& uri) {
+  g_autoptr(GSimpleAction) action = g_simple_action_new(name, G_VARIANT_TYPE_STRING);
+  g_signal_connect_object(action, "activate", activated, web_view, G_CONNECT_DEFAULT);
+  return webkit_context_menu_item_new_from_gaction(G_ACTION(action), std::string(label).c_str(),
+                                                   g_variant_new_string(uri.c_str()));
+}
+
+bool OnThePage(WebKitHitTestResult* hit) {
+  return !webkit_hit_test_result_context_is_link(hit) && !webkit_hit_test_result_context_is_image(hit) &&
+         !webkit_hit_test_result_context_is_media(hit) && !webkit_hit_test_result_context_is_editable(hit);
+}
+
+// On the page itself, its address: to copy, and, for a page that is not one
+// of the shell's own or a sign-in start, to open in the browser.
+void AddPageItems(WebKitWebView* web_view, WebKitContextMenu* menu) {
+  const char* shown = webkit_web_view_get_uri(web_view);
+  if (!shown || !*shown) return;
+  WebKitWebResource* document = webkit_web_view_get_main_resource(web_view);
+  const char* document_uri = document ? webkit_web_resource_get_uri(document) : nullptr;
+  const std::optional<url::Url> for_browser = PageAddressForBrowser(
+      shown, document_uri ? document_uri : "", PageItemsOf(web_view).service_origin);
+  if (webkit_context_menu_get_n_items(menu) > 0) {
+    webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
+  }
+  webkit_context_menu_append(menu, PageItem(web_view, "copy-page-address", texts::CopyPageAddress,
+                                            G_CALLBACK(OnCopyPageAddress), shown));
+  if (for_browser) {
+    webkit_context_menu_append(menu, PageItem(web_view, "open-page-in-browser", texts::OpenPageInBrowser,
+                                              G_CALLBACK(OnOpenPageInBrowser), for_browser->Serialize()));
+  }
+}
+
+gboolean OnContextMenu(WebKitWebView* web_view, WebKitContextMenu* menu, GdkEvent*,
+                       WebKitHitTestResult* hit, gpointer) {
   Limit(menu);
+  if (OnThePage(hit)) AddPageItems(web_view, menu);
   return webkit_context_menu_get_n_items(menu) == 0;  // no menu at all rather than an empty one
 }
 
+void DeletePageItems(gpointer items) { delete static_cast<PageItems*>(items); }
+
 }  // namespace
 
-void AttachContextMenu(WebKitWebView* web_view) {
+void AttachContextMenu(WebKitWebView* web_view, url::Url service_origin, Opener& opener) {
+  g_object_set_data_full(G_OBJECT(web_view), StateKey, new PageItems{std::move(service_origin), &opener},
+                         DeletePageItems);
   g_signal_connect(web_view, "context-menu", G_CALLBACK(OnContextMenu), nullptr);
 }
 

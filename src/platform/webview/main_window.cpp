@@ -116,7 +116,7 @@ std::optional<SetupError> BuildMainWindow(Application& app) {
   AttachNavigationCallback(web_view, app.Handle(), service_origin, *opener);
   AttachRecovery(web_view, service_origin);
   AttachUnshowableResponseDownloads(web_view);
-  AttachContextMenu(web_view);
+  AttachContextMenu(web_view, service_origin, *opener);
   // The window's preferences live as long as the process.
   auto* preferences = new ShellPreferences();
   ApplyKeptZoom(web_view, *preferences);

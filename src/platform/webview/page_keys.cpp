@@ -26,6 +26,21 @@ void Print(PageKeys& keys) {
   g_object_unref(operation);
 }
 
+bool IsFullscreen(GtkWindow* window) {
+  GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));
+  return surface && (gdk_window_get_state(surface) & GDK_WINDOW_STATE_FULLSCREEN);
+}
+
+// Leaving full screen, the window manager gives back the size and place the
+// window had before, which the window state keeps too.
+void ToggleFullscreen(GtkWindow* window) {
+  if (IsFullscreen(window)) {
+    gtk_window_unfullscreen(window);
+  } else {
+    gtk_window_fullscreen(window);
+  }
+}
+
 void CarryOut(PageKeys& keys, KeyAction action) {
   WebKitWebView* web_view = keys.web_view;
   switch (action) {
@@ -64,6 +79,13 @@ void CarryOut(PageKeys& keys, KeyAction action) {
       break;
     case KeyAction::Print:
       Print(keys);
+      break;
+    case KeyAction::CloseWindow:
+      // As the window manager's close button: the state is saved on the way.
+      gtk_window_close(keys.window);
+      break;
+    case KeyAction::ToggleFullscreen:
+      ToggleFullscreen(keys.window);
       break;
   }
 }

@@ -1,6 +1,6 @@
 // The shell's keys and mouse actions on the page: reload, history, zoom,
-// find and print (core/key_action.h), the mouse's back and forward buttons
-// and Ctrl+wheel zoom.
+// find, print, closing the window and full screen (core/key_action.h), the
+// mouse's back and forward buttons and Ctrl+wheel zoom.
 //
 // The page has the first word: the web view hands every input event to the
 // page first, and the events the page did not consume (no preventDefault)
