@@ -9,7 +9,7 @@
 namespace vexmor::texts {
 
 // The shell's own pages: load failure, page stopped, page not answering.
-// "{host}" stands for the host the page failed to reach.
+// "{host}" stands for the host the page failed to reach, as the URL names it.
 
 // The page shown when a service page cannot be loaded, by what failed.
 inline constexpr std::string_view LoadErrorNoConnectionTitle = "Нет соединения";
@@ -23,6 +23,17 @@ inline constexpr std::string_view LoadErrorNotSecureTitle = "Соединени�
 inline constexpr std::string_view LoadErrorNotSecureText =
     "Не удаётся установить защищённое соединение с {host}: сервер не подтвердил свою "
     "подлинность. Страница откроется сама, когда соединение снова будет защищённым.";
+// "{status}" stands for the HTTP status the service answered with.
+inline constexpr std::string_view LoadErrorAnswerTitle = "Сервис ответил ошибкой";
+inline constexpr std::string_view LoadErrorAnswerRetriedText =
+    "{host} ответил ошибкой {status}. Страница откроется сама, как только сервис снова "
+    "заработает.";
+inline constexpr std::string_view LoadErrorAnswerText =
+    "{host} ответил ошибкой {status}. Попробуйте повторить позже.";
+inline constexpr std::string_view LoadErrorProxyTitle = "Прокси-сервер не пропускает соединение";
+inline constexpr std::string_view LoadErrorProxyText =
+    "Прокси-сервер не пропустил соединение с {host}. Проверьте настройки прокси-сервера: "
+    "страница откроется сама, как только он пропустит соединение.";
 inline constexpr std::string_view LoadErrorRetry = "Повторить";
 
 // The page shown when the page's process ended twice in a short time.
