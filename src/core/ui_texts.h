@@ -44,6 +44,12 @@ inline constexpr std::string_view PageStoppedReload = "Перезагрузит�
 
 // The window's bars and prompts: find, downloads, permissions, context menu.
 
+// The bar shown when the system could not open a link (no browser, or one
+// that failed to start), with the link itself to copy.
+inline constexpr std::string_view OpenFailed = "Не удалось открыть ссылку в браузере";
+inline constexpr std::string_view OpenFailedCopy = "Копировать ссылку";
+inline constexpr std::string_view OpenFailedClose = "Закрыть";
+
 // The bar offered while the page does not answer.
 inline constexpr std::string_view PageNotAnswering = "Страница не отвечает.";
 inline constexpr std::string_view PageNotAnsweringWait = "Подождать";
