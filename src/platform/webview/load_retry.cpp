@@ -18,6 +18,7 @@ void LoadRetry::Start(const url::Url& url) {
   // By URI rather than by host and port, so the system's proxy resolver sees
   // the scheme and the try goes through the proxy the engine uses.
   uri_ = url.scheme() + "://" + url.Api().host() + "/";
+  default_port_ = static_cast<guint16>(url.EffectivePort().value_or(80));
   tls_ = url.IsHttps();
   failed_at_ = std::chrono::steady_clock::now();
   retry_after_.reset();
@@ -75,7 +76,7 @@ void LoadRetry::TryNow() {
   }
   g_socket_client_set_tls(client_, tls_);
   attempt_ = g_cancellable_new();
-  g_socket_client_connect_to_uri_async(client_, uri_.c_str(), 0, attempt_, OnConnected, this);
+  g_socket_client_connect_to_uri_async(client_, uri_.c_str(), default_port_, attempt_, OnConnected, this);
 }
 
 gboolean LoadRetry::OnTimer(gpointer self) {

@@ -47,6 +47,7 @@ class LoadRetry {
 
   std::function<void()> reachable_;
   std::string uri_;
+  guint16 default_port_ = 0;  // the scheme's, where the URI names none
   bool tls_ = false;
   std::chrono::steady_clock::time_point failed_at_;
   std::optional<std::chrono::seconds> retry_after_;
