@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/error_answer.h"
 #include "core/navigation_policy.h"
 
 namespace vexmor {
@@ -31,6 +32,25 @@ std::optional<LoadFailureKind> ClassifyLoadError(std::string_view domain, int co
     return LoadFailureKind::NoConnection;
   // Rule 5.
   return LoadFailureKind::NotAnswering;
+}
+
+bool IsProxysFailure(const LoadFailure& failure, LoadStop stop, AnswerHeaders headers) {
+  switch (failure.kind) {
+    case LoadFailureKind::NoConnection:  // rule P1
+      return true;
+    case LoadFailureKind::NotAnswering:  // rule P1, not rule 0
+      return stop == LoadStop::ByEngine;
+    case LoadFailureKind::ErrorAnswer:  // rule P2
+      return headers == AnswerHeaders::None;
+    case LoadFailureKind::NotSecure:
+    case LoadFailureKind::ProxyRefused:
+      return false;
+  }
+  return false;
+}
+
+bool RetriesByItself(const LoadFailure& failure) {
+  return failure.kind != LoadFailureKind::ErrorAnswer || RetriesAnswerByItself(failure.status);
 }
 
 bool IsShownInWindow(const url::Url& url, const url::Url& service_origin) {

@@ -15,6 +15,11 @@
 //           connected, a proxy that failed or refused: NoConnection;
 //   rule 5, everything else (refused, reset, closed, timed out, a broken
 //           response, errors of unknown domains): NotAnswering.
+//
+// Two failures are the shell's own finding rather than the engine's error:
+// a main-frame answer with an error status and nothing to show
+// (core/error_answer.h) is ErrorAnswer, and a failure of a load that went
+// through a proxy may be the proxy's (IsProxysFailure): ProxyRefused.
 #pragma once
 
 #include <optional>
@@ -28,6 +33,14 @@ enum class LoadFailureKind {
   NoConnection,  // the network or the host cannot be reached at all
   NotAnswering,  // the host is there, the service does not answer
   NotSecure,     // no secure connection: the certificate or the handshake failed
+  ErrorAnswer,   // the service answered with an error status and nothing to show
+  ProxyRefused,  // the proxy could not be reached, or did not let the connection through
+};
+
+struct LoadFailure {
+  LoadFailureKind kind;
+  unsigned status = 0;  // the answer's HTTP status, for ErrorAnswer only
+  bool operator==(const LoadFailure&) const = default;
 };
 
 // The error domains and codes ClassifyLoadError reads (GLib's quark names and
@@ -65,6 +78,24 @@ enum class LoadStop {
 
 // nullopt: not a failure the load error page is shown for (rule 1).
 std::optional<LoadFailureKind> ClassifyLoadError(std::string_view domain, int code, LoadStop stop);
+
+// Whether an answer carried any header at all.
+enum class AnswerHeaders { Some, None };
+
+// Whether a failure of a load that went through a proxy was the proxy's:
+//   rule P1, the engine could not connect or got no answer (NoConnection, or
+//            NotAnswering by rule 5): only the proxy was connected to;
+//   rule P2, an error answer without a single header: the proxy's answer to
+//            the tunnel's CONNECT, which the engine passes on as the page's
+//            (a server behind the tunnel answers with headers).
+// A secure connection that failed and an answer the shell waited for in
+// vain (rule 0) say nothing about the proxy.
+bool IsProxysFailure(const LoadFailure& failure, LoadStop stop, AnswerHeaders headers);
+
+// Whether the load error page tries the page again by itself: always, except
+// for an error answer whose status does not pass by itself
+// (core/error_answer.h), which waits for the page's button.
+bool RetriesByItself(const LoadFailure& failure);
 
 // Whether a failed main-frame load of `url` gets the shell's load error page:
 // an "http" or "https" URL that the navigation policy keeps in the window.

@@ -12,4 +12,11 @@ std::chrono::milliseconds LoadRetryDelay(std::chrono::milliseconds since_failure
                     LoadRetryLongestInterval);
 }
 
+std::chrono::milliseconds LoadRetryDelay(std::chrono::milliseconds since_failure,
+                                         std::optional<std::chrono::seconds> retry_after) {
+  if (!retry_after) return LoadRetryDelay(since_failure);
+  return std::clamp<std::chrono::milliseconds>(*retry_after, LoadRetryFirstInterval,
+                                               LoadRetryLongestInterval);
+}
+
 }  // namespace vexmor

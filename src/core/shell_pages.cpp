@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::string_view TemplateKey = "/shell-page.html";
 constexpr std::string_view HostSlot = "{host}";
+constexpr std::string_view StatusSlot = "{status}";
 
 struct PageTexts {
   std::string_view title;
@@ -18,8 +19,8 @@ struct PageTexts {
   std::string_view button;
 };
 
-PageTexts TextsFor(LoadFailureKind kind) {
-  switch (kind) {
+PageTexts TextsFor(const LoadFailure& failure) {
+  switch (failure.kind) {
     case LoadFailureKind::NoConnection:
       return {texts::LoadErrorNoConnectionTitle, texts::LoadErrorNoConnectionText,
               texts::LoadErrorRetry};
@@ -29,6 +30,13 @@ PageTexts TextsFor(LoadFailureKind kind) {
     case LoadFailureKind::NotSecure:
       return {texts::LoadErrorNotSecureTitle, texts::LoadErrorNotSecureText,
               texts::LoadErrorRetry};
+    case LoadFailureKind::ErrorAnswer:
+      return {texts::LoadErrorAnswerTitle,
+              RetriesByItself(failure) ? texts::LoadErrorAnswerRetriedText
+                                       : texts::LoadErrorAnswerText,
+              texts::LoadErrorRetry};
+    case LoadFailureKind::ProxyRefused:
+      return {texts::LoadErrorProxyTitle, texts::LoadErrorProxyText, texts::LoadErrorRetry};
   }
   Fatal("unknown load failure kind");
 }
@@ -55,11 +63,13 @@ std::string Template() {
 }
 
 // The page names the host as the URL API's host does: with its port, if any.
-std::string Render(const PageTexts& page, const url::Url& url) {
+std::string Render(const PageTexts& page, const url::Url& url, unsigned status = 0) {
   const std::string host = url.Api().host();
+  const std::string text =
+      Replaced(Replaced(page.text, HostSlot, host), StatusSlot, std::to_string(status));
   std::string html = Template();
   html = Replaced(html, "{{title}}", EscapeHtml(page.title));
-  html = Replaced(html, "{{text}}", EscapeHtml(Replaced(page.text, HostSlot, host)));
+  html = Replaced(html, "{{text}}", EscapeHtml(text));
   html = Replaced(html, "{{button}}", EscapeHtml(page.button));
   return Replaced(html, "{{url}}", EscapeHtml(url.Serialize()));
 }
@@ -82,8 +92,8 @@ std::string EscapeHtml(std::string_view text) {
   return escaped;
 }
 
-std::string LoadErrorPage(LoadFailureKind kind, const url::Url& url) {
-  return Render(TextsFor(kind), url);
+std::string LoadErrorPage(const LoadFailure& failure, const url::Url& url) {
+  return Render(TextsFor(failure), url, failure.status);
 }
 
 std::string PageStoppedPage(const url::Url& url) {

@@ -15,8 +15,9 @@ namespace vexmor {
 // The table of page templates built from pages/ (a generated source).
 const AssetTable& EmbeddedShellPageTemplates();
 
-// The page for a failed load of `url`, saying what failed.
-std::string LoadErrorPage(LoadFailureKind kind, const url::Url& url);
+// The page for a failed load of `url`, saying what failed (and for an error
+// answer, with which status).
+std::string LoadErrorPage(const LoadFailure& failure, const url::Url& url);
 
 // The page shown instead of `url` when its process ended again and again.
 std::string PageStoppedPage(const url::Url& url);

@@ -9,7 +9,7 @@
 namespace vexmor::texts {
 
 // The shell's own pages: load failure, page stopped, page not answering.
-// "{host}" stands for the host the page failed to reach.
+// "{host}" stands for the host the page failed to reach, as the URL names it.
 
 // The page shown when a service page cannot be loaded, by what failed.
 inline constexpr std::string_view LoadErrorNoConnectionTitle = "Нет соединения";
@@ -23,6 +23,17 @@ inline constexpr std::string_view LoadErrorNotSecureTitle = "Соединени�
 inline constexpr std::string_view LoadErrorNotSecureText =
     "Не удаётся установить защищённое соединение с {host}: сервер не подтвердил свою "
     "подлинность. Страница откроется сама, когда соединение снова будет защищённым.";
+// "{status}" stands for the HTTP status the service answered with.
+inline constexpr std::string_view LoadErrorAnswerTitle = "Сервис ответил ошибкой";
+inline constexpr std::string_view LoadErrorAnswerRetriedText =
+    "{host} ответил ошибкой {status}. Страница откроется сама, как только сервис снова "
+    "заработает.";
+inline constexpr std::string_view LoadErrorAnswerText =
+    "{host} ответил ошибкой {status}. Попробуйте повторить позже.";
+inline constexpr std::string_view LoadErrorProxyTitle = "Прокси-сервер не пропускает соединение";
+inline constexpr std::string_view LoadErrorProxyText =
+    "Прокси-сервер не пропустил соединение с {host}. Проверьте настройки прокси-сервера: "
+    "страница откроется сама, как только он пропустит соединение.";
 inline constexpr std::string_view LoadErrorRetry = "Повторить";
 
 // The page shown when the page's process ended twice in a short time.
@@ -32,6 +43,12 @@ inline constexpr std::string_view PageStoppedText =
 inline constexpr std::string_view PageStoppedReload = "Перезагрузить";
 
 // The window's bars and prompts: find, downloads, permissions, context menu.
+
+// The bar shown when the system could not open a link (no browser, or one
+// that failed to start), with the link itself to copy.
+inline constexpr std::string_view OpenFailed = "Не удалось открыть ссылку в браузере";
+inline constexpr std::string_view OpenFailedCopy = "Копировать ссылку";
+inline constexpr std::string_view OpenFailedClose = "Закрыть";
 
 // The bar offered while the page does not answer.
 inline constexpr std::string_view PageNotAnswering = "Страница не отвечает.";

@@ -62,8 +62,9 @@ TEST(ResponseDownload, MainFrameResponsesTheEngineCannotShow) {
       {"a page the engine shows", 200, EngineShows::Yes, false},
       {"an archive", 200, EngineShows::No, true},
       {"an error page the engine shows", 404, EngineShows::Yes, false},
-      {"an error with a body it cannot show: the download reports the error", 500,
-       EngineShows::No, true},
+      {"an error with a body it cannot show gets the shell's page", 500, EngineShows::No, false},
+      {"a refused proxy tunnel's answer gets the shell's page", 502, EngineShows::No, false},
+      {"the last status below the errors", 399, EngineShows::No, true},
       {"no content: the page stays", 204, EngineShows::No, false},
       {"reset content: the page stays", 205, EngineShows::No, false},
   };

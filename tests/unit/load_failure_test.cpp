@@ -81,6 +81,41 @@ struct PageCase {
   std::string_view why;
 };
 
+TEST(IsProxysFailure, ConnectingAndTheTunnelsRefusalButNeitherTlsNorTheShellsDeadline) {
+  const struct {
+    const char* why;
+    LoadFailure failure;
+    LoadStop stop;
+    AnswerHeaders headers;
+    bool proxys;
+  } cases[] = {
+      {"rule P1: the proxy's host not found or unreachable", {LoadFailureKind::NoConnection},
+       LoadStop::ByEngine, AnswerHeaders::Some, true},
+      {"rule P1: the proxy refused or closed the connection", {LoadFailureKind::NotAnswering},
+       LoadStop::ByEngine, AnswerHeaders::Some, true},
+      {"rule 0: no answer in time may be the server behind the tunnel",
+       {LoadFailureKind::NotAnswering}, LoadStop::NoAnswerInTime, AnswerHeaders::Some, false},
+      {"a TLS failure is the server's, or one that stands in for it",
+       {LoadFailureKind::NotSecure}, LoadStop::ByEngine, AnswerHeaders::None, false},
+      {"rule P2: the proxy's own answer to CONNECT has no header",
+       {LoadFailureKind::ErrorAnswer, 502}, LoadStop::ByEngine, AnswerHeaders::None, true},
+      {"the server's answer through the tunnel has headers", {LoadFailureKind::ErrorAnswer, 502},
+       LoadStop::ByEngine, AnswerHeaders::Some, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(IsProxysFailure(c.failure, c.stop, c.headers), c.proxys) << c.why;
+}
+
+TEST(RetriesByItself, EveryFailureButAnErrorAnswerThatDoesNotPass) {
+  for (LoadFailureKind kind : {LoadFailureKind::NoConnection, LoadFailureKind::NotAnswering,
+                               LoadFailureKind::NotSecure, LoadFailureKind::ProxyRefused})
+    EXPECT_TRUE(RetriesByItself({kind}));
+  for (unsigned status : {429u, 502u, 503u, 504u})
+    EXPECT_TRUE(RetriesByItself({LoadFailureKind::ErrorAnswer, status})) << status;
+  for (unsigned status : {400u, 401u, 403u, 404u, 500u, 501u, 505u})
+    EXPECT_FALSE(RetriesByItself({LoadFailureKind::ErrorAnswer, status})) << status;
+}
+
 TEST(IsShownInWindow, PagesThePolicyKeepsInTheWindow) {
   const auto origin = url::Url::Parse("http://127.0.0.1:8123/");
   ASSERT_TRUE(origin);

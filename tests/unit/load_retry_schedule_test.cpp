@@ -31,6 +31,24 @@ TEST(LoadRetryDelay, EveryTwoSecondsForAMinuteThenBacksOffToOnceAMinute) {
   }
 }
 
+TEST(LoadRetryDelay, RetryAfterTakesThePlaceOfTheScheduleWithinItsBounds) {
+  const struct {
+    milliseconds since_failure;
+    std::optional<std::chrono::seconds> retry_after;
+    milliseconds expected;
+    const char* why;
+  } cases[] = {
+      {0ms, std::nullopt, 2s, "none: the schedule"},
+      {120s, std::nullopt, 30s, "none: the schedule, later on"},
+      {0ms, 10s, 10s, "longer than the schedule's first interval"},
+      {120s, 5s, 5s, "shorter than the schedule's delay by then"},
+      {0ms, 0s, 2s, "no wait is still the first interval, never a tight loop"},
+      {0ms, 3600s, 60s, "capped at the longest interval"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(LoadRetryDelay(c.since_failure, c.retry_after), c.expected) << c.why;
+}
+
 TEST(LoadRetryDelay, NeverShrinksAsTimeGoesOn) {
   milliseconds previous = LoadRetryDelay(0ms);
   for (milliseconds t = 0ms; t < 400s; t += 250ms) {

@@ -27,19 +27,21 @@ bool Holds(const std::string& page, std::string_view part) {
 
 TEST(LoadErrorPage, SaysWhatFailedNamesTheHostAndRetriesTheUrl) {
   struct Case {
-    LoadFailureKind kind;
+    LoadFailure failure;
     std::string_view title;
     std::string_view text;
   };
   const Case cases[] = {
-      {LoadFailureKind::NoConnection, texts::LoadErrorNoConnectionTitle,
+      {{LoadFailureKind::NoConnection}, texts::LoadErrorNoConnectionTitle,
        texts::LoadErrorNoConnectionText},
-      {LoadFailureKind::NotAnswering, texts::LoadErrorNotAnsweringTitle,
+      {{LoadFailureKind::NotAnswering}, texts::LoadErrorNotAnsweringTitle,
        texts::LoadErrorNotAnsweringText},
-      {LoadFailureKind::NotSecure, texts::LoadErrorNotSecureTitle, texts::LoadErrorNotSecureText},
+      {{LoadFailureKind::NotSecure}, texts::LoadErrorNotSecureTitle,
+       texts::LoadErrorNotSecureText},
+      {{LoadFailureKind::ProxyRefused}, texts::LoadErrorProxyTitle, texts::LoadErrorProxyText},
   };
   for (const Case& c : cases) {
-    const std::string page = LoadErrorPage(c.kind, Parse("https://vexmor.com/console/code"));
+    const std::string page = LoadErrorPage(c.failure, Parse("https://vexmor.com/console/code"));
     SCOPED_TRACE(std::string(c.title));
     EXPECT_TRUE(page.starts_with("<!doctype html>\n<html lang=\"ru\">"));
     EXPECT_TRUE(Holds(page, "<h1>" + std::string(c.title) + "</h1>"));
@@ -55,10 +57,38 @@ TEST(LoadErrorPage, SaysWhatFailedNamesTheHostAndRetriesTheUrl) {
 TEST(LoadErrorPage, NamesAPortAndEscapesTheUrl) {
   // A serialised URL can still hold & and, in its fragment, ': the page
   // escapes them itself.
-  const std::string page = LoadErrorPage(LoadFailureKind::NotAnswering,
+  const std::string page = LoadErrorPage({LoadFailureKind::NotAnswering},
                                          Parse("http://127.0.0.1:8123/a?q=<x>&y#it's"));
   EXPECT_TRUE(Holds(page, "<p>127.0.0.1:8123 "));
   EXPECT_TRUE(Holds(page, "data-url=\"http://127.0.0.1:8123/a?q=%3Cx%3E&amp;y#it&#39;s\""));
+}
+
+TEST(LoadErrorPage, AnErrorAnswerNamesItsStatusAndWhetherItPassesByItself) {
+  const url::Url url = Parse("https://vexmor.com/console/code");
+  const struct {
+    unsigned status;
+    std::string_view text;
+  } cases[] = {
+      {503, "vexmor.com ответил ошибкой 503. Страница откроется сама, как только сервис снова "
+            "заработает."},
+      {429, "vexmor.com ответил ошибкой 429. Страница откроется сама"},
+      {403, "vexmor.com ответил ошибкой 403. Попробуйте повторить позже."},
+      {500, "vexmor.com ответил ошибкой 500. Попробуйте повторить позже."},
+  };
+  for (const auto& c : cases) {
+    const std::string page = LoadErrorPage({LoadFailureKind::ErrorAnswer, c.status}, url);
+    SCOPED_TRACE(c.status);
+    EXPECT_TRUE(Holds(page, "<h1>" + std::string(texts::LoadErrorAnswerTitle) + "</h1>"));
+    EXPECT_TRUE(Holds(page, "<p>" + std::string(c.text)));
+    EXPECT_TRUE(Holds(page, ">" + std::string(texts::LoadErrorRetry) + "</button>"));
+    EXPECT_FALSE(Holds(page, "{status}"));
+  }
+}
+
+TEST(LoadErrorPage, AProxyThatRefusedIsNamedWithTheServicesHost) {
+  const std::string page =
+      LoadErrorPage({LoadFailureKind::ProxyRefused}, Parse("https://vexmor.com/console/code"));
+  EXPECT_TRUE(Holds(page, "<p>Прокси-сервер не пропустил соединение с vexmor.com. "));
 }
 
 TEST(PageStoppedPage, NamesTheHostAndReloadsTheUrl) {

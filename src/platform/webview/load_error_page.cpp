@@ -1,8 +1,11 @@
 #include "platform/webview/load_error_page.h"
 
+#include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "core/error_answer.h"
 #include "core/load_failure.h"
 #include "core/settings.h"
 #include "core/shell_pages.h"
@@ -27,20 +30,35 @@ static_assert(load_error::EngineUnknownProtocol == WEBKIT_NETWORK_ERROR_UNKNOWN_
 static_assert(load_error::EngineCancelled == WEBKIT_NETWORK_ERROR_CANCELLED);
 static_assert(load_error::EngineFileDoesNotExist == WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST);
 
+// The main-frame answer of the load under way, as its response decision saw it.
+struct Answer {
+  unsigned status;
+  std::optional<std::chrono::seconds> retry_after;
+  AnswerHeaders headers;
+  bool replaced;  // the shell's page goes in its place: the engine was told to ignore it
+};
+
 struct ErrorPageState {
   ErrorPageState(WebKitWebView* view, url::Url origin)
       : web_view(view),
         service_origin(origin),
         deadline(view, std::move(origin)),
         retry([this] { OnReachable(); }) {}
+  ~ErrorPageState() { CancelProxyLookup(); }
 
   void OnReachable() {
-    if (shown && !page_pending) webkit_web_view_reload(web_view);
+    if ((shown || sent_page_retried) && !page_pending) webkit_web_view_reload(web_view);
+  }
+
+  void CancelProxyLookup() {
+    if (!proxy_lookup) return;
+    g_cancellable_cancel(proxy_lookup);
+    g_clear_object(&proxy_lookup);
   }
 
   struct Shown {
     std::string uri;
-    LoadFailureKind kind;
+    LoadFailure failure;
     bool document_alive = true;  // false once the web process that showed it is gone
   };
 
@@ -48,62 +66,166 @@ struct ErrorPageState {
   url::Url service_origin;
   std::optional<Shown> shown;  // the failed page the load error page stands for
   bool page_pending = false;   // the load error page was asked for and has not committed
+  std::optional<Answer> answer;
+  // The service's own page for a status that passes by itself (a 503 with a
+  // body) shows, and is reloaded on the schedule.
+  bool sent_page_retried = false;
+  GCancellable* proxy_lookup = nullptr;
   AnswerDeadline deadline;
   LoadRetry retry;
 };
 
-gboolean OnLoadFailed(WebKitWebView* web_view, WebKitLoadEvent, gchar* failing_uri, GError* error,
+void Show(ErrorPageState& page, const url::Url& failed, const std::string& uri,
+          const LoadFailure& failure, std::optional<std::chrono::seconds> retry_after) {
+  const bool same_page = page.shown && page.shown->uri == uri;
+  if (!same_page) page.retry.Start(failed);
+  page.retry.SetRetryAfter(retry_after);
+  // A try that failed as before leaves the page exactly as it is.
+  if (same_page && page.shown->failure == failure && page.shown->document_alive &&
+      !page.page_pending)
+    return;
+  page.shown = ErrorPageState::Shown{uri, failure};
+  page.page_pending = true;
+  ShowShellPage(page.web_view, LoadErrorPage(failure, failed), uri.c_str(), LoadErrorPagePath);
+}
+
+// A failure that may be the proxy's is shown once the system's resolver has
+// said whether the page goes through one, as the engine asked it.
+struct ProxyQuestion {
+  ErrorPageState* page;
+  url::Url failed;
+  std::string uri;
+  LoadFailure failure;
+  std::optional<std::chrono::seconds> retry_after;
+};
+
+void OnProxyLookedUp(GObject* resolver, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<ProxyQuestion> question(static_cast<ProxyQuestion*>(data));
+  GError* error = nullptr;
+  gchar** proxies = g_proxy_resolver_lookup_finish(G_PROXY_RESOLVER(resolver), result, &error);
+  // A cancelled lookup belongs to a load that moved on, or a page that is gone.
+  const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+  if (error) g_error_free(error);
+  if (cancelled) return;
+  const bool proxied =
+      proxies && proxies[0] && std::string_view(proxies[0]) != "direct://";
+  g_strfreev(proxies);
+  ErrorPageState& page = *question->page;
+  g_clear_object(&page.proxy_lookup);
+  if (proxied) question->failure = LoadFailure{LoadFailureKind::ProxyRefused};
+  Show(page, question->failed, question->uri, question->failure, question->retry_after);
+}
+
+gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* failing_uri, GError* error,
                       gpointer data) {
   auto& page = *static_cast<ErrorPageState*>(data);
   const std::optional<url::Url> failed = url::Url::Parse(failing_uri ? failing_uri : "");
   if (!failed || !IsShownInWindow(*failed, page.service_origin)) return FALSE;
-  const std::optional<LoadFailureKind> kind =
-      ClassifyLoadError(g_quark_to_string(error->domain), error->code,
-                        page.deadline.StoppedLoad() ? LoadStop::NoAnswerInTime : LoadStop::ByEngine);
-  if (!kind) return FALSE;
-
-  const bool same_page = page.shown && page.shown->uri == failing_uri;
-  // A try that failed as before leaves the page exactly as it is.
-  if (same_page && page.shown->kind == *kind && page.shown->document_alive && !page.page_pending)
+  const LoadStop stop =
+      page.deadline.StoppedLoad() ? LoadStop::NoAnswerInTime : LoadStop::ByEngine;
+  LoadFailure failure{LoadFailureKind::NotAnswering};
+  AnswerHeaders headers = AnswerHeaders::Some;
+  std::optional<std::chrono::seconds> retry_after;
+  if (page.answer && page.answer->replaced) {  // the load the response decision ignored
+    failure = LoadFailure{LoadFailureKind::ErrorAnswer, page.answer->status};
+    headers = page.answer->headers;
+    retry_after = page.answer->retry_after;
+  } else {
+    const std::optional<LoadFailureKind> kind =
+        ClassifyLoadError(g_quark_to_string(error->domain), error->code, stop);
+    if (!kind) return FALSE;
+    failure.kind = *kind;
+  }
+  if (!IsProxysFailure(failure, stop, headers)) {
+    Show(page, *failed, failing_uri, failure, retry_after);
     return TRUE;
-  page.shown = ErrorPageState::Shown{failing_uri, *kind};
-  page.page_pending = true;
-  if (!same_page) page.retry.Start(*failed);
-  ShowShellPage(web_view, LoadErrorPage(*kind, *failed), failing_uri, LoadErrorPagePath);
+  }
+  page.CancelProxyLookup();
+  page.proxy_lookup = g_cancellable_new();
+  g_proxy_resolver_lookup_async(
+      g_proxy_resolver_get_default(), failing_uri, page.proxy_lookup, OnProxyLookedUp,
+      new ProxyQuestion{&page, *failed, failing_uri, failure, retry_after});
   return TRUE;
 }
 
 void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   auto& page = *static_cast<ErrorPageState*>(data);
   page.deadline.OnLoadChanged(event);
-  if (!page.shown) return;
   switch (event) {
     case WEBKIT_LOAD_STARTED:
+      page.answer.reset();
+      page.CancelProxyLookup();
       page.retry.Pause();
       break;
     case WEBKIT_LOAD_COMMITTED:
       if (page.page_pending) {
         page.page_pending = false;
+      } else if (page.answer && RetriesAnswerByItself(page.answer->status)) {
+        // The service's page for a status that passes: shown, and reloaded
+        // on the schedule, which runs on from the first such answer.
+        if (page.shown || !page.sent_page_retried)
+          page.retry.Start(*url::Url::Parse(webkit_web_view_get_uri(page.web_view)));
+        page.shown.reset();
+        page.sent_page_retried = true;
+        page.retry.SetRetryAfter(page.answer->retry_after);
       } else {  // another page took its place
         page.shown.reset();
+        page.sent_page_retried = false;
         page.retry.Stop();
       }
       break;
     case WEBKIT_LOAD_FINISHED:
-      if (!page.page_pending) page.retry.Resume();
+      if (page.page_pending) break;
+      if ((page.shown && RetriesByItself(page.shown->failure)) || page.sent_page_retried)
+        page.retry.Resume();
       break;
     case WEBKIT_LOAD_REDIRECTED:
       break;
   }
 }
 
+std::size_t HeaderCount(SoupMessageHeaders* headers) {
+  std::size_t count = 0;
+  if (headers)
+    soup_message_headers_foreach(
+        headers, [](const char*, const char*, gpointer n) { ++*static_cast<std::size_t*>(n); },
+        &count);
+  return count;
+}
+
+// The main frame's answer: noted for the deadline and the retries, and an
+// error answer with nothing to show is ignored, so the load fails and the
+// shell's page takes its place (never a download, never a blank window).
 gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                         WebKitPolicyDecisionType type, gpointer data) {
-  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE &&
-      webkit_response_policy_decision_is_main_frame_main_resource(
-          WEBKIT_RESPONSE_POLICY_DECISION(decision)))
-    static_cast<ErrorPageState*>(data)->deadline.OnResponse();
-  return FALSE;  // only watched here
+  if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  auto* response_decision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+  if (!webkit_response_policy_decision_is_main_frame_main_resource(response_decision))
+    return FALSE;
+  auto& page = *static_cast<ErrorPageState*>(data);
+  page.deadline.OnResponse();
+  WebKitURIResponse* response = webkit_response_policy_decision_get_response(response_decision);
+  const std::optional<url::Url> url = url::Url::Parse(webkit_uri_response_get_uri(response));
+  if (!url || !IsShownInWindow(*url, page.service_origin)) return FALSE;
+  SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+  const char* retry_after = headers ? soup_message_headers_get_one(headers, "Retry-After") : nullptr;
+  const unsigned status = webkit_uri_response_get_status_code(response);
+  const EngineShows shows = webkit_response_policy_decision_is_mime_type_supported(response_decision)
+                                ? EngineShows::Yes
+                                : EngineShows::No;
+  const BodyKnownEmpty empty =
+      headers && soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH &&
+              soup_message_headers_get_content_length(headers) == 0
+          ? BodyKnownEmpty::Yes
+          : BodyKnownEmpty::No;
+  page.answer = Answer{
+      status,
+      retry_after ? ParseRetryAfter(retry_after, std::chrono::system_clock::now()) : std::nullopt,
+      HeaderCount(headers) ? AnswerHeaders::Some : AnswerHeaders::None,
+      ShowsShellPageForAnswer(status, shows, empty)};
+  if (!page.answer->replaced) return FALSE;
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
 }
 
 void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {

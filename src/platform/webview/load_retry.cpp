@@ -15,9 +15,13 @@ LoadRetry::~LoadRetry() {
 
 void LoadRetry::Start(const url::Url& url) {
   CancelPending();
-  host_and_port_ = url.Api().hostname() + ":" + std::to_string(url.EffectivePort().value_or(80));
+  // By URI rather than by host and port, so the system's proxy resolver sees
+  // the scheme and the try goes through the proxy the engine uses.
+  uri_ = url.scheme() + "://" + url.Api().host() + "/";
+  default_port_ = static_cast<guint16>(url.EffectivePort().value_or(80));
   tls_ = url.IsHttps();
   failed_at_ = std::chrono::steady_clock::now();
+  retry_after_.reset();
   running_ = false;
   // The monitor is made on the first failure only: a window that never fails
   // never asks the system about its network.
@@ -34,14 +38,18 @@ void LoadRetry::Pause() {
 }
 
 void LoadRetry::Resume() {
-  if (host_and_port_.empty() || running_) return;
+  if (uri_.empty() || running_) return;
   running_ = true;
   Schedule();
 }
 
 void LoadRetry::Stop() {
   Pause();
-  host_and_port_.clear();
+  uri_.clear();
+}
+
+void LoadRetry::SetRetryAfter(std::optional<std::chrono::seconds> retry_after) {
+  retry_after_ = retry_after;
 }
 
 void LoadRetry::CancelPending() {
@@ -57,7 +65,7 @@ void LoadRetry::CancelPending() {
 void LoadRetry::Schedule() {
   const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - failed_at_);
-  timer_ = g_timeout_add(static_cast<guint>(LoadRetryDelay(since).count()), OnTimer, this);
+  timer_ = g_timeout_add(static_cast<guint>(LoadRetryDelay(since, retry_after_).count()), OnTimer, this);
 }
 
 void LoadRetry::TryNow() {
@@ -68,8 +76,7 @@ void LoadRetry::TryNow() {
   }
   g_socket_client_set_tls(client_, tls_);
   attempt_ = g_cancellable_new();
-  g_socket_client_connect_to_host_async(client_, host_and_port_.c_str(), 0, attempt_, OnConnected,
-                                        this);
+  g_socket_client_connect_to_uri_async(client_, uri_.c_str(), default_port_, attempt_, OnConnected, this);
 }
 
 gboolean LoadRetry::OnTimer(gpointer self) {
@@ -82,7 +89,7 @@ gboolean LoadRetry::OnTimer(gpointer self) {
 void LoadRetry::OnConnected(GObject* client, GAsyncResult* result, gpointer self) {
   GError* error = nullptr;
   GSocketConnection* connection =
-      g_socket_client_connect_to_host_finish(G_SOCKET_CLIENT(client), result, &error);
+      g_socket_client_connect_to_uri_finish(G_SOCKET_CLIENT(client), result, &error);
   if (connection) {
     g_io_stream_close(G_IO_STREAM(connection), nullptr, nullptr);
     g_object_unref(connection);

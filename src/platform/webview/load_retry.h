@@ -1,6 +1,7 @@
 // Tries a page that failed to load again while the load error page shows it:
 // a connection to its host and port (with a verified TLS handshake for
-// "https"), on the schedule of core/load_retry_schedule.h and at once when
+// "https"), through the proxy the system's resolver names for it, as the
+// engine's own connections go, on the schedule of core/load_retry_schedule.h and at once when
 // the system reports the network back (GNetworkMonitor). A failed try changes
 // nothing; a try that connects calls `reachable`, whose owner reloads the page.
 #pragma once
@@ -31,6 +32,9 @@ class LoadRetry {
   void Resume();
   // The page is gone from the window.
   void Stop();
+  // The page's last answer said when to come back (Retry-After): the next
+  // tries wait that long instead of the schedule's delay, within its bounds.
+  void SetRetryAfter(std::optional<std::chrono::seconds> retry_after);
 
  private:
   static gboolean OnTimer(gpointer self);
@@ -42,9 +46,11 @@ class LoadRetry {
   void CancelPending();
 
   std::function<void()> reachable_;
-  std::string host_and_port_;
+  std::string uri_;
+  guint16 default_port_ = 0;  // the scheme's, where the URI names none
   bool tls_ = false;
   std::chrono::steady_clock::time_point failed_at_;
+  std::optional<std::chrono::seconds> retry_after_;
   bool running_ = false;
   guint timer_ = 0;
   GCancellable* attempt_ = nullptr;

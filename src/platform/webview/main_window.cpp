@@ -8,10 +8,12 @@
 #include "core/settings.h"
 #include "platform/webview/command_bridge.h"
 #include "platform/webview/context_menu.h"
+#include "platform/desktop_color_scheme.h"
 #include "platform/webview/download_callback.h"
 #include "platform/gtk_geometry_window.h"
 #include "platform/hardware_acceleration.h"
 #include "platform/webview/navigation_callback.h"
+#include "platform/webview/open_failed_bar.h"
 #include "platform/webview/page_keys.h"
 #include "platform/webview/page_notifications.h"
 #include "platform/webview/page_zoom.h"
@@ -96,6 +98,7 @@ std::optional<SetupError> BuildMainWindow(Application& app) {
   auto* opener = app.FindFacility<OpenerFacility>();
   if (!opener) return SetupError{"the opener facility is not registered"};
 
+  FollowDesktopColorScheme();
   WebKitWebContext* context = MakeWebContext(app.context().assets);
   if (auto failure = AttachWebProcessExtension(context, service_origin)) {
     g_object_unref(context);
@@ -117,6 +120,7 @@ std::optional<SetupError> BuildMainWindow(Application& app) {
   AttachRecovery(web_view, service_origin);
   AttachUnshowableResponseDownloads(web_view);
   AttachContextMenu(web_view, service_origin, *opener);
+  AttachOpenFailedBar(web_view, *opener);
   // The window's preferences live as long as the process.
   auto* preferences = new ShellPreferences();
   ApplyKeptZoom(web_view, *preferences);

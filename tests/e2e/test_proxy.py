@@ -1,0 +1,118 @@
+#!/usr/bin/env python3
+"""The shell behind a proxy (https_proxy) that refuses the tunnel to
+vexmor.com, then lets it through: the shell's page names the proxy, never a
+download or a blank window, and the retries go through the same proxy, so
+the page comes back by itself.
+
+Runs in a private network (see private_network.py): vexmor.com is an HTTPS
+server on 127.0.0.1:443, reached only through the recording proxy."""
+
+import os
+import select
+import socket
+import sys
+import threading
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import private_network  # noqa: E402
+from harness import ShellTestCase, page  # noqa: E402
+from recovery_views import shows_own_page  # noqa: E402
+
+SERVICE_HOSTS = ["vexmor.com", "www.vexmor.com", "api.vexmor.com", "cf.vexmor.com"]
+
+
+class RecordingProxy:
+    """An HTTP proxy on 127.0.0.1 that records every CONNECT target and
+    answers it with 502 while `refusing`, else tunnels it to 127.0.0.1:443."""
+
+    def __init__(self):
+        self.listener = socket.socket()
+        self.listener.bind(("127.0.0.1", 0))
+        self.listener.listen()
+        self.port = self.listener.getsockname()[1]
+        self.refusing = True
+        self.connects = []
+        self.lock = threading.Lock()
+        threading.Thread(target=self._accept, daemon=True).start()
+
+    def _accept(self):
+        while True:
+            try:
+                client, _ = self.listener.accept()
+            except OSError:
+                return
+            threading.Thread(target=self._serve, args=(client,), daemon=True).start()
+
+    def _serve(self, client):
+        with client:
+            head = b""
+            while b"\r\n\r\n" not in head:
+                chunk = client.recv(4096)
+                if not chunk:
+                    return
+                head += chunk
+            request_line = head.split(b"\r\n")[0].decode()
+            with self.lock:
+                self.connects.append((time.monotonic(), request_line, self.refusing))
+            if self.refusing or not request_line.startswith("CONNECT vexmor.com:443 "):
+                client.sendall(b"HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n")
+                return
+            with socket.create_connection(("127.0.0.1", 443)) as server:
+                client.sendall(b"HTTP/1.1 200 Connection established\r\n\r\n")
+                ends = [client, server]
+                while True:
+                    ready, _, _ = select.select(ends, [], [], 30)
+                    if not ready:
+                        return
+                    for end in ready:
+                        data = end.recv(65536)
+                        if not data:
+                            return
+                        (server if end is client else client).sendall(data)
+
+    def close(self):
+        self.listener.close()
+
+
+class RefusingProxy(ShellTestCase):
+    def setUp(self):
+        super().setUp()
+        workdir = private_network.make_workdir()
+        certificate, key = private_network.serve_hosts_locally(SERVICE_HOSTS, workdir)
+        self.requests = []
+        server = private_network.serve_https(
+            certificate, key, lambda h: self.requests.append(h.path) or page("start"))
+        self.addCleanup(private_network.stop_server, server)
+        self.proxy = RecordingProxy()
+        self.addCleanup(self.proxy.close)
+
+    def test_a_refused_tunnel_names_the_proxy_and_the_page_comes_back_through_it(self):
+        proxy = "http://127.0.0.1:%d" % self.proxy.port
+        shell = self.desktop.start_shell(None, env=self.desktop.env(
+            https_proxy=proxy, http_proxy=proxy))
+        self.shells.append(shell)
+        shown, path = shows_own_page(self.desktop, self.desktop.wait_for_window(), "proxy-refused")
+        self.assertTrue(shown, "no shell page for the refusing proxy: " + path)
+        self.assertEqual(os.listdir(self.desktop.downloads), [], "the refusal became a download")
+        self.assertEqual(self.requests, [])
+
+        # The retries ask the same proxy: more CONNECTs come while it refuses.
+        refused = len(self.proxy.connects)
+        time.sleep(5)
+        self.assertGreater(len(self.proxy.connects), refused, "no try went through the proxy")
+        self.proxy.refusing = False
+        deadline = time.monotonic() + 10
+        while "/console/code" not in self.requests and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertIn("/console/code", self.requests, "the page did not come back: %r" %
+                      self.proxy.connects[-4:])
+        targets = {line for _, line, _ in self.proxy.connects}
+        self.assertEqual({line.rsplit(" ", 1)[0] for line in targets},
+                         {"CONNECT vexmor.com:443"}, targets)
+
+
+if __name__ == "__main__":
+    private_network.enter()
+    sys.exit(0 if unittest.main(exit=False, verbosity=2).result.wasSuccessful() else 1)
