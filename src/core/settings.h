@@ -12,7 +12,7 @@ namespace vexmor {
 inline constexpr std::string_view DefaultServiceOrigin = "https://vexmor.com";
 
 // A service on this machine: accepted as the service origin under these
-// serialised hosts with any scheme and port.
+// serialised hosts over "http" or "https", with any port.
 inline constexpr std::array<std::string_view, 2> LoopbackHosts = {"127.0.0.1", "localhost"};
 
 // The service's apex domain first, then its www, api and cf hosts. Over
@@ -29,8 +29,8 @@ inline constexpr std::string_view RedeemPath = "/api/auth/desktop/redeem";
 // The path on the sign-in listener's port that the browser returns to.
 inline constexpr std::string_view CallbackPath = "/cb";
 // The connections the sign-in listener reads side by side, each with its own
-// 8192-byte buffer; more wait in its backlog. Browsers open a few idle
-// connections ahead of a request.
+// 8192-byte buffer; with all of them open, a new one takes the place of the
+// one silent longest. Browsers open a few idle connections ahead of a request.
 inline constexpr size_t MaxOpenCallbackConnections = 16;
 
 // The host of the shell's own local pages, served as vexmor://app.localhost/.
