@@ -66,6 +66,12 @@ inline constexpr std::string_view WindowStateFileName = ".window-state.json";
 
 // The shell's own preferences (zoom, permission answers), beside the state.
 inline constexpr std::string_view ShellSettingsFileName = "settings.json";
+// A change of the preferences is written once this long has passed without a
+// further one, off the main thread, so a burst of zoom steps is one write.
+inline constexpr std::chrono::milliseconds ShellSettingsWriteDelay{500};
+// The largest settings or state file read: far beyond what the shell writes,
+// so a larger one is not the shell's and is set aside unread.
+inline constexpr std::size_t MaxStoredFileBytes = 1 << 20;
 
 // Recovery from failures: the shell's own pages on the local asset origin,
 // the retries of a page that failed to load, the web process's ends.

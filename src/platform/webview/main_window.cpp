@@ -118,7 +118,7 @@ std::optional<SetupError> BuildMainWindow(Application& app) {
   AttachUnshowableResponseDownloads(web_view);
   AttachContextMenu(web_view);
   // The window's preferences live as long as the process.
-  auto* preferences = new ShellPreferences();
+  auto* preferences = new ShellPreferences(app.g_application());
   ApplyKeptZoom(web_view, *preferences);
   AttachPermissionPrompt(web_view, service_origin, *preferences);
   AttachPageNotifications(web_view, app.g_application(), app.Handle(), *preferences);
