@@ -57,6 +57,10 @@ inline constexpr std::string_view FrameLinkClickedMessage = "vexmor.frame-link-c
 inline constexpr std::string_view FrameFormSubmittedMessage = "vexmor.frame-form-submitted";
 inline constexpr std::string_view RefusedNavigationUri = "vexmor-refused:navigation";
 
+// How long a later start waits for the running instance to answer before it
+// gives up (a stopped or hung instance) instead of handing over.
+inline constexpr std::chrono::milliseconds RunningInstanceAnswerTimeout{3000};
+
 // The one window of the shell.
 inline constexpr std::string_view MainWindowLabel = "main";
 
