@@ -3,6 +3,8 @@
 //     over 1,000 sequential rejected requests and one accepted one;
 //   - the same round trip while six idle connections are open, as a browser
 //     opens them ahead of its request;
+//   - the accepted return behind 100 idle connections, and behind 16 that
+//     each send one byte every 4 seconds (the product's waits, 5 runs each);
 //   - how long a superseded idle listener takes to free its port;
 //   - the CPU time an idle listener spends while waiting for 10 seconds.
 #include <arpa/inet.h>
@@ -105,14 +107,18 @@ std::chrono::nanoseconds RoundTrip(uint16_t port, const std::string& request,
 
 double Micros(std::chrono::nanoseconds d) { return d.count() / 1000.0; }
 
+std::string Get(uint16_t port, const std::string& target) {
+  return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n";
+}
+
 void BenchRoundTrip() {
   std::atomic<int> requests{0};
   RunningListener listener = StartListener(&requests);
-  const std::string rejected_request = "GET /nope HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  const std::string rejected_request = Get(listener.port, "/nope");
   const size_t rejected_size = CallbackResponse(Rejection{}).size();
   std::vector<std::chrono::nanoseconds> times;
   for (int i = 0; i < 1000; ++i) times.push_back(RoundTrip(listener.port, rejected_request, rejected_size));
-  const auto accepted = RoundTrip(listener.port, "GET /cb?g=bench-grant HTTP/1.1\r\n\r\n",
+  const auto accepted = RoundTrip(listener.port, Get(listener.port, "/cb?g=bench-grant"),
                                   CallbackResponse(SignInGrant{}).size());
   listener.thread.join();
 
@@ -144,11 +150,11 @@ void BenchRoundTripBesideIdleConnections() {
   std::atomic<int> requests{0};
   RunningListener listener = StartListener(&requests);
   const std::vector<int> idle = OpenIdleConnections(listener.port, kIdle);
-  const std::string rejected_request = "GET /nope HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  const std::string rejected_request = Get(listener.port, "/nope");
   const size_t rejected_size = CallbackResponse(Rejection{}).size();
   std::vector<std::chrono::nanoseconds> times;
   for (int i = 0; i < 1000; ++i) times.push_back(RoundTrip(listener.port, rejected_request, rejected_size));
-  RoundTrip(listener.port, "GET /cb?g=bench-grant HTTP/1.1\r\n\r\n", CallbackResponse(SignInGrant{}).size());
+  RoundTrip(listener.port, Get(listener.port, "/cb?g=bench-grant"), CallbackResponse(SignInGrant{}).size());
   listener.thread.join();
   for (int fd : idle) ::close(fd);
 
@@ -156,6 +162,48 @@ void BenchRoundTripBesideIdleConnections() {
   std::printf("callback round trip beside %d idle connections, 1000 rejected: p50 %.1f us, p99 %.1f us, "
               "max %.1f us\n",
               kIdle, Micros(times[499]), Micros(times[989]), Micros(times.back()));
+}
+
+// The accepted return's round trip while `idle` connections send nothing and
+// `trickling` ones send one byte of a head every 4 seconds.
+std::chrono::nanoseconds ReturnBehind(int idle, int trickling) {
+  std::atomic<int> requests{0};
+  RunningListener listener = StartListener(&requests);
+  const std::vector<int> trickle = OpenIdleConnections(listener.port, trickling);
+  std::atomic<bool> stop{false};
+  std::thread trickler([&] {
+    const std::string head = "GET /slow HTTP/1.1\r\nX-Fill: " + std::string(4096, 'x');
+    for (size_t at = 0; !stop && at < head.size(); ++at) {
+      for (int fd : trickle) ::send(fd, &head[at], 1, MSG_NOSIGNAL);
+      for (int i = 0; i < 400 && !stop; ++i) std::this_thread::sleep_for(10ms);
+    }
+  });
+  std::this_thread::sleep_for(1s);  // every trickling connection has sent a byte since
+  const std::vector<int> silent = OpenIdleConnections(listener.port, idle);
+  const auto time = RoundTrip(listener.port, Get(listener.port, "/cb?g=bench-grant"),
+                              CallbackResponse(SignInGrant{}).size());
+  stop = true;
+  trickler.join();
+  listener.thread.join();
+  for (int fd : trickle) ::close(fd);
+  for (int fd : silent) ::close(fd);
+  return time;
+}
+
+void BenchReturnBehindHostileConnections() {
+  struct Crowd {
+    const char* what;
+    int idle;
+    int trickling;
+  };
+  for (const Crowd crowd : {Crowd{"100 idle connections", 100, 0},
+                            Crowd{"16 connections sending a byte every 4 s", 0, 16}}) {
+    std::vector<std::chrono::nanoseconds> times;
+    for (int run = 0; run < 5; ++run) times.push_back(ReturnBehind(crowd.idle, crowd.trickling));
+    std::sort(times.begin(), times.end());
+    std::printf("accepted return behind %s, 5 runs: median %.2f ms, max %.2f ms\n", crowd.what,
+                Micros(times[2]) / 1000, Micros(times.back()) / 1000);
+  }
 }
 
 // Whether 127.0.0.1:port can be bound, that is, nothing holds it any more.
@@ -223,6 +271,7 @@ int main() {
   PrintLoad();
   BenchRoundTrip();
   BenchRoundTripBesideIdleConnections();
+  BenchReturnBehindHostileConnections();
   BenchSupersede();
   BenchIdleCpu();
   return 0;

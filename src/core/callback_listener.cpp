@@ -53,28 +53,30 @@ void WriteAll(int fd, std::string_view bytes) {
   }
 }
 
-// One accepted connection, read as its bytes arrive: its own buffer and its
-// own limit for each receive.
+// One accepted connection, read as its bytes arrive: its own buffer, its
+// deadline for the whole head, and when it last sent anything.
 class Connection {
  public:
-  Connection(Socket socket, Clock::time_point receive_deadline)
+  Connection(Socket socket, Clock::time_point accepted, std::chrono::milliseconds head_timeout)
       : socket_(std::move(socket)),
         buffer_(std::make_unique<Buffer>()),
-        receive_deadline_(receive_deadline) {}
+        head_deadline_(accepted + head_timeout),
+        last_received_(accepted) {}
 
   int fd() const { return socket_.fd(); }
-  Clock::time_point receive_deadline() const { return receive_deadline_; }
+  Clock::time_point head_deadline() const { return head_deadline_; }
+  Clock::time_point last_received() const { return last_received_; }
 
   // Takes what the socket holds. Returns whether the head is complete: the
   // end of the stream, a failure, the end-of-head marker or a full buffer.
   // The request body is never read.
-  bool Receive(Clock::time_point now, std::chrono::milliseconds receive_timeout) {
+  bool Receive(Clock::time_point now) {
     while (used_ < buffer_->size()) {
       const ssize_t got = ::recv(socket_.fd(), buffer_->data() + used_, buffer_->size() - used_, 0);
       if (got < 0 && errno == EINTR) continue;
       if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
       if (got <= 0) return true;
-      receive_deadline_ = now + receive_timeout;
+      last_received_ = now;
       // The marker may straddle the previous receive's end.
       const size_t search_from =
           used_ >= kEndOfHead.size() - 1 ? used_ - (kEndOfHead.size() - 1) : 0;
@@ -86,8 +88,8 @@ class Connection {
 
   // Judges what was received and answers it. The connection closes when it
   // is dropped, without an orderly shutdown.
-  CallbackOutcome Answer() const {
-    CallbackOutcome outcome = ParseCallbackRequest(Head());
+  CallbackOutcome Answer(uint16_t port) const {
+    CallbackOutcome outcome = ParseCallbackRequest(Head(), port);
     WriteAll(socket_.fd(), CallbackResponse(outcome));
     return outcome;
   }
@@ -100,7 +102,8 @@ class Connection {
   Socket socket_;
   std::unique_ptr<Buffer> buffer_;
   size_t used_ = 0;
-  Clock::time_point receive_deadline_;
+  Clock::time_point head_deadline_;
+  Clock::time_point last_received_;
 };
 
 // Loads the redeem address in the main window and brings the window forward.
@@ -117,6 +120,8 @@ void CompleteSignIn(ListenerContext& context, const SignInGrant& grant) {
 // port refuses connections from then on; connections still open close too.
 void RunCallbackListener(ListenerContext context, ListenerTiming timing) {
   SetNonBlocking(context.socket.fd());
+  // The Host a browser sends names this port; 0 (unknown) matches no request.
+  const uint16_t port = LocalPort(context.socket).value_or(0);
   const Clock::time_point deadline = Clock::now() + timing.lifetime;
   std::vector<Connection> connections;
   connections.reserve(MaxOpenCallbackConnections);
@@ -141,13 +146,12 @@ void RunCallbackListener(ListenerContext context, ListenerTiming timing) {
     Clock::time_point wake =
         accepting ? std::min(now + timing.accept_turn, deadline) : Clock::time_point::max();
     size_t count = 0;
-    const bool poll_listener =
-        accepting && connections.size() < MaxOpenCallbackConnections && now >= accept_paused_until;
+    const bool poll_listener = accepting && now >= accept_paused_until;
     if (poll_listener) entries[count++] = {context.socket.fd(), POLLIN, 0};
     if (accepting && now < accept_paused_until) wake = std::min(wake, accept_paused_until);
     for (const Connection& connection : connections) {
       entries[count++] = {connection.fd(), POLLIN, 0};
-      wake = std::min(wake, connection.receive_deadline());
+      wake = std::min(wake, connection.head_deadline());
     }
     const auto wait = std::max(std::chrono::ceil<std::chrono::milliseconds>(wake - now),
                                std::chrono::milliseconds(0));
@@ -155,18 +159,17 @@ void RunCallbackListener(ListenerContext context, ListenerTiming timing) {
     now = Clock::now();
 
     // Connections first, in the order they were accepted; a finished head,
-    // or one whose receive limit has passed, is answered and closed.
+    // or one whose deadline has passed, is answered and closed.
     const size_t first_connection = poll_listener ? 1 : 0;
     for (size_t index = 0; index < connections.size();) {
       Connection& connection = connections[index];
       const bool ready = entries[first_connection + index].revents != 0;
-      const bool complete = (ready && connection.Receive(now, timing.receive_timeout)) ||
-                            now >= connection.receive_deadline();
+      const bool complete = (ready && connection.Receive(now)) || now >= connection.head_deadline();
       if (!complete) {
         ++index;
         continue;
       }
-      const CallbackOutcome outcome = connection.Answer();
+      const CallbackOutcome outcome = connection.Answer(port);
       if (const auto* grant = std::get_if<SignInGrant>(&outcome)) {
         CompleteSignIn(context, *grant);
         return;  // one grant per listener; the other connections close unanswered
@@ -178,12 +181,19 @@ void RunCallbackListener(ListenerContext context, ListenerTiming timing) {
       --count;
     }
 
-    // Then one queued connection; further ones wake the next poll at once.
-    // Beyond the limit they wait in the backlog.
+    // Then one queued connection; further ones wake the next poll at once,
+    // after the connections have been read. With every slot taken, the
+    // connection that has been silent longest makes room.
     if (!poll_listener || entries[0].revents == 0) continue;
     const int fd = ::accept4(context.socket.fd(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd >= 0) {
-      connections.emplace_back(Socket(fd), now + timing.receive_timeout);
+      if (connections.size() == MaxOpenCallbackConnections) {
+        connections.erase(std::min_element(
+            connections.begin(), connections.end(), [](const Connection& a, const Connection& b) {
+              return a.last_received() < b.last_received();
+            }));
+      }
+      connections.emplace_back(Socket(fd), now, timing.head_timeout);
     } else if (!NoConnectionReady(errno)) {
       accept_paused_until = now + timing.accept_turn;
     }

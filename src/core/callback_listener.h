@@ -21,8 +21,9 @@ struct ListenerTiming {
   // The longest wait for a connection in one turn of the accept loop; the
   // deadline and the generation are checked between turns.
   std::chrono::milliseconds accept_turn = std::chrono::milliseconds(200);
-  // The limit of each receive on an accepted connection.
-  std::chrono::milliseconds receive_timeout = std::chrono::seconds(5);
+  // How long an accepted connection may take to send its whole request head,
+  // from the moment it was accepted; bytes that trickle in do not extend it.
+  std::chrono::milliseconds head_timeout = std::chrono::seconds(5);
 };
 
 // Everything one listener owns, moved to its thread whole.
@@ -37,7 +38,10 @@ struct ListenerContext {
 // Accepts and reads connections side by side until a grant is accepted, the
 // lifetime is over, or a newer sign-in has started; then closes the listening
 // socket. Connections open at the end of the lifetime or at a newer start are
-// still answered, and the first grant among them still counts. Blocks the
+// still answered, and the first grant among them still counts. When all
+// MaxOpenCallbackConnections are open and another one waits, the one that has
+// sent nothing for the longest is closed unanswered to make room, so idle or
+// trickling clients cannot keep the browser's return waiting. Blocks the
 // calling thread for that long and reports nothing.
 void RunCallbackListener(ListenerContext context, ListenerTiming timing = {});
 

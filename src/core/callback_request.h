@@ -11,10 +11,16 @@
 //   4. its query, split as application/x-www-form-urlencoded, has a pair
 //      named "g" (only the first such pair counts);
 //   5. that pair's value is 1 to 2047 bytes of ASCII letters, digits, "-",
-//      "_" and ".".
+//      "_" and ".";
+//   6. the head has exactly one Host header (its name in any case), and its
+//      value, less spaces and tabs around it, is the listener's own address:
+//      "127.0.0.1:<port>" or "localhost:<port>" (the host in any case, the
+//      port in decimal without leading zeros). A page that rebinds its own
+//      name to 127.0.0.1 sends its own name here.
 // Everything else is rejected.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -33,11 +39,13 @@ using CallbackOutcome = std::variant<SignInGrant, Rejection>;
 inline constexpr size_t MaxSignInGrantBytes = 2047;
 
 // Judges the bytes received on one connection (the request head as far as it
-// was read; possibly empty or cut short).
-CallbackOutcome ParseCallbackRequest(std::string_view received);
+// was read; possibly empty or cut short) by the listener on `port`.
+CallbackOutcome ParseCallbackRequest(std::string_view received, uint16_t port);
 
 // The whole HTTP response for the outcome: "200 OK" with the accepted page or
 // "404 Not Found" with the rejected page, each with the same five headers.
+// The bytes are constants with no destructor, so a listener thread still
+// answering while the process exits reads nothing destroyed.
 std::string_view CallbackResponse(const CallbackOutcome& outcome);
 
 }  // namespace vexmor

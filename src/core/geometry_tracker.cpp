@@ -181,8 +181,7 @@ void GeometryTracker::OnCloseRequested(std::string_view label, GeometryWindow& w
   }
 }
 
-std::optional<StateFileProblem> GeometryTracker::SaveAtExit(LiveWindows& windows,
-                                                            const std::filesystem::path& file) {
+std::optional<StateFileProblem> GeometryTracker::SaveAtExit(LiveWindows& windows, StoredFile& file) {
   std::lock_guard map_guard(map_lock_);
   for (auto& [label, record] : records_) {
     GeometryWindow* window = windows.Find(label);

@@ -35,31 +35,6 @@ void FlushDirectory(const std::filesystem::path& directory) {
 
 }  // namespace
 
-std::variant<std::string, FileProblem> ReadRegularFile(const std::filesystem::path& file) {
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return FileProblem{SystemProblem("cannot open " + file.string(), errno)};
-  struct stat status {};
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    ::close(fd);
-    return FileProblem{"cannot read " + file.string() + ": not a regular file"};
-  }
-  std::string text;
-  char buffer[16384];
-  for (;;) {
-    ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      const int error = errno;
-      ::close(fd);
-      return FileProblem{SystemProblem("cannot read " + file.string(), error)};
-    }
-    if (got == 0) break;
-    text.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(fd);
-  return text;
-}
-
 std::optional<FileProblem> ReplaceFile(const std::filesystem::path& file, std::string_view bytes) {
   const std::filesystem::path directory = file.parent_path();
   std::error_code error;

@@ -9,9 +9,12 @@
 namespace vexmor {
 namespace {
 
+// A web application is served over http or https only: a server on this
+// machine is accepted with either and any port, never with another scheme
+// (a "javascript:" or "file:" URL with a loopback host would run code or load
+// a local file in the window).
 bool IsAcceptedOrigin(const url::Url& candidate) {
-  // A server on this machine is accepted with any scheme and port.
-  return candidate.IsHttps() || IsLocalServer(candidate);
+  return candidate.IsHttps() || (candidate.scheme() == "http" && IsLocalServer(candidate));
 }
 
 }  // namespace

@@ -10,8 +10,8 @@ namespace vexmor {
 
 // The service origin: `value` (the text of VEXMOR_URL, or nullopt when unset
 // or not valid UTF-8) when it parses as an absolute URL whose scheme is
-// "https" or whose serialised host is one of LoopbackHosts ("127.0.0.1",
-// "localhost");
+// "https", or "http" with a serialised host that is one of LoopbackHosts
+// ("127.0.0.1", "localhost");
 // otherwise DefaultServiceOrigin. The accepted URL is kept exactly as parsed.
 url::Url ResolveServiceOrigin(std::optional<std::string_view> value);
 

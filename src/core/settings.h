@@ -12,7 +12,7 @@ namespace vexmor {
 inline constexpr std::string_view DefaultServiceOrigin = "https://vexmor.com";
 
 // A service on this machine: accepted as the service origin under these
-// serialised hosts with any scheme and port.
+// serialised hosts over "http" or "https", with any port.
 inline constexpr std::array<std::string_view, 2> LoopbackHosts = {"127.0.0.1", "localhost"};
 
 // The service's apex domain first, then its www, api and cf hosts. Over
@@ -29,8 +29,8 @@ inline constexpr std::string_view RedeemPath = "/api/auth/desktop/redeem";
 // The path on the sign-in listener's port that the browser returns to.
 inline constexpr std::string_view CallbackPath = "/cb";
 // The connections the sign-in listener reads side by side, each with its own
-// 8192-byte buffer; more wait in its backlog. Browsers open a few idle
-// connections ahead of a request.
+// 8192-byte buffer; with all of them open, a new one takes the place of the
+// one silent longest. Browsers open a few idle connections ahead of a request.
 inline constexpr size_t MaxOpenCallbackConnections = 16;
 
 // The host of the shell's own local pages, served as vexmor://app.localhost/.
@@ -57,6 +57,10 @@ inline constexpr std::string_view FrameLinkClickedMessage = "vexmor.frame-link-c
 inline constexpr std::string_view FrameFormSubmittedMessage = "vexmor.frame-form-submitted";
 inline constexpr std::string_view RefusedNavigationUri = "vexmor-refused:navigation";
 
+// How long a later start waits for the running instance to answer before it
+// gives up (a stopped or hung instance) instead of handing over.
+inline constexpr std::chrono::milliseconds RunningInstanceAnswerTimeout{3000};
+
 // The one window of the shell.
 inline constexpr std::string_view MainWindowLabel = "main";
 
@@ -66,6 +70,12 @@ inline constexpr std::string_view WindowStateFileName = ".window-state.json";
 
 // The shell's own preferences (zoom, permission answers), beside the state.
 inline constexpr std::string_view ShellSettingsFileName = "settings.json";
+// A change of the preferences is written once this long has passed without a
+// further one, off the main thread, so a burst of zoom steps is one write.
+inline constexpr std::chrono::milliseconds ShellSettingsWriteDelay{500};
+// The largest settings or state file read: far beyond what the shell writes,
+// so a larger one is not the shell's and is set aside unread.
+inline constexpr std::size_t MaxStoredFileBytes = 1 << 20;
 
 // Recovery from failures: the shell's own pages on the local asset origin,
 // the retries of a page that failed to load, the web process's ends.

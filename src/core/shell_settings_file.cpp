@@ -69,26 +69,34 @@ std::filesystem::path ShellSettingsFilePath(const std::filesystem::path& config_
 
 ShellSettingsRead ParseShellSettings(std::string_view text) {
   ShellSettingsRead read;
-  // rule 1
-  bool too_deep = false;
+  // rule 1: the parser keeps nothing deeper than MaxDepth, and the top-level
+  // member that held it is dropped whole afterwards.
+  std::string member;
+  std::vector<std::string> too_deep;
   Json document = Json::parse(
       text,
-      [&](int depth, Json::parse_event_t, Json&) {
-        if (depth > MaxDepth) too_deep = true;
-        return !too_deep;
+      [&](int depth, Json::parse_event_t event, Json& parsed) {
+        if (depth == 1 && event == Json::parse_event_t::key) member = parsed.get<std::string>();
+        if (depth <= MaxDepth) return true;
+        if (too_deep.empty() || too_deep.back() != member) too_deep.push_back(member);
+        return false;
       },
       false);
-  if (too_deep) {
-    read.problems.push_back("nested deeper than " + std::to_string(MaxDepth) + " levels");
-    return read;
-  }
   if (document.is_discarded()) {
     read.problems.push_back("not JSON");
+    read.unusable = "not-json";
     return read;
   }
   if (!document.is_object()) {
-    read.problems.push_back("the document is not an object");
+    read.problems.push_back(too_deep.empty() ? "the document is not an object"
+                                             : "nested deeper than " + std::to_string(MaxDepth) + " levels");
+    read.unusable = too_deep.empty() ? "not-an-object" : "too-deep";
     return read;
+  }
+  for (const std::string& name : too_deep) {
+    document.erase(name);
+    read.problems.push_back("member " + Quoted(name) + " is nested deeper than " +
+                            std::to_string(MaxDepth) + " levels");
   }
   for (const auto& [name, value] : document.items()) {
     if (name == ZoomMember) {
@@ -121,19 +129,17 @@ std::string FormatShellSettings(const ShellSettings& settings) {
   return document.dump(2, ' ', false, Json::error_handler_t::replace);
 }
 
-ShellSettingsRead ReadShellSettingsFile(const std::filesystem::path& file) {
-  auto text = ReadRegularFile(file);
+ShellSettingsRead ReadShellSettingsFile(StoredFile& file) {
+  auto text = file.Read();
   if (auto* problem = std::get_if<FileProblem>(&text)) {
     ShellSettingsRead read;
     read.problems.push_back(problem->what);
     return read;
   }
-  return ParseShellSettings(std::get<std::string>(text));
-}
-
-std::optional<FileProblem> WriteShellSettingsFile(const std::filesystem::path& file,
-                                                  const ShellSettings& settings) {
-  return ReplaceFile(file, FormatShellSettings(settings));
+  if (std::holds_alternative<StoredFile::Missing>(text)) return {};
+  ShellSettingsRead read = ParseShellSettings(std::get<std::string>(text));
+  if (read.unusable) file.SetAside(*read.unusable);
+  return read;
 }
 
 }  // namespace vexmor

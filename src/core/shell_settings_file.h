@@ -8,8 +8,11 @@
 //   }
 //
 // Reading rules:
-//   1. a missing file, a file that is not a JSON object, one nested deeper
-//      than 64 levels, or one that cannot be read gives the defaults;
+//   1. a missing file, a file that is not a JSON object or one that cannot be
+//      read gives the defaults (core/stored_file.h: one that cannot be read is
+//      never written over, one that is not a JSON object is set aside before
+//      the next write); a member nested deeper than 64 levels is not kept,
+//      the other members are;
 //   2. "zoom" is a number within the zoom steps (30% to 300%), else the
 //      default zoom;
 //   3. "permissions" is an object of origins, each an object of kind names
@@ -28,7 +31,7 @@
 #include <vector>
 
 #include "core/permission_answer.h"
-#include "core/replace_file.h"
+#include "core/stored_file.h"
 #include "core/zoom_steps.h"
 
 namespace vexmor {
@@ -43,6 +46,9 @@ struct ShellSettings {
 struct ShellSettingsRead {
   ShellSettings settings;
   std::vector<std::string> problems;
+  // Why the whole text cannot be used ("not-json", "too-deep",
+  // "not-an-object"), as the name of the file set aside says it.
+  std::optional<std::string> unusable;
 };
 
 std::filesystem::path ShellSettingsFilePath(const std::filesystem::path& config_directory);
@@ -52,10 +58,9 @@ ShellSettingsRead ParseShellSettings(std::string_view text);
 // Two-space indentation, the known members first, no final newline.
 std::string FormatShellSettings(const ShellSettings& settings);
 
-ShellSettingsRead ReadShellSettingsFile(const std::filesystem::path& file);
-
-// Written like the window state file: temporary file, flush, rename, 0600.
-std::optional<FileProblem> WriteShellSettingsFile(const std::filesystem::path& file,
-                                                  const ShellSettings& settings);
+// Reads the file and notes in `file` what its next write must respect. The
+// settings are written as FormatShellSettings gives them, through
+// `file.Write`, like the window state file.
+ShellSettingsRead ReadShellSettingsFile(StoredFile& file);
 
 }  // namespace vexmor

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "core/product.h"
-#include "core/replace_file.h"
 #include "core/settings.h"
 
 namespace vexmor {
@@ -225,15 +224,21 @@ std::string FormatWindowState(const GeometryMap& map) {
   return out;
 }
 
-std::variant<GeometryMap, StateFileProblem> ReadWindowStateFile(const std::filesystem::path& file) {
-  auto text = ReadRegularFile(file);
+std::variant<GeometryMap, StateFileProblem> ReadWindowStateFile(StoredFile& file) {
+  auto text = file.Read();
   if (auto* problem = std::get_if<FileProblem>(&text)) return StateFileProblem{problem->what};
-  return ParseWindowState(std::get<std::string>(text));
+  if (std::holds_alternative<StoredFile::Missing>(text)) {
+    return StateFileProblem{"cannot open " + file.path().string() + ": no such file"};
+  }
+  auto parsed = ParseWindowState(std::get<std::string>(text));
+  if (const auto* problem = std::get_if<StateFileProblem>(&parsed)) {
+    file.SetAside(problem->what.starts_with("not JSON") ? StateFileNotJson : StateFileRejected);
+  }
+  return parsed;
 }
 
-std::optional<StateFileProblem> WriteWindowStateFile(const std::filesystem::path& file,
-                                                     const GeometryMap& map) {
-  if (auto problem = ReplaceFile(file, FormatWindowState(map))) return StateFileProblem{problem->what};
+std::optional<StateFileProblem> WriteWindowStateFile(StoredFile& file, const GeometryMap& map) {
+  if (auto problem = file.Write(FormatWindowState(map))) return StateFileProblem{problem->what};
   return std::nullopt;
 }
 

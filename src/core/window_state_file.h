@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "core/geometry_record.h"
+#include "core/stored_file.h"
 
 namespace vexmor {
 
@@ -20,6 +21,11 @@ namespace vexmor {
 struct StateFileProblem {
   std::string what;
 };
+
+// Why a file that was read cannot be used, as the name of the file set aside
+// says it.
+inline constexpr std::string_view StateFileNotJson = "not-json";
+inline constexpr std::string_view StateFileRejected = "rejected";
 
 // The file in the per-user configuration directory (XDG_CONFIG_HOME):
 // <directory>/<identifier>/.window-state.json.
@@ -41,12 +47,16 @@ std::variant<GeometryMap, StateFileProblem> ParseWindowState(std::string_view te
 // members in their fixed order, "{}" for an empty map, no final newline.
 std::string FormatWindowState(const GeometryMap& map);
 
-std::variant<GeometryMap, StateFileProblem> ReadWindowStateFile(const std::filesystem::path& file);
+// Reads the file and notes in `file` what its next write must respect
+// (core/stored_file.h): one that cannot be read is never written over, one
+// that breaks a rule is set aside before the next write. A missing file is
+// an empty map.
+std::variant<GeometryMap, StateFileProblem> ReadWindowStateFile(StoredFile& file);
 
 // Creates the file's directory with its parents, writes the map to a temporary
-// file in that directory, flushes it to the disk and renames it over `file`:
-// whatever fails, the previous file stays whole. Gives the problem, if any.
-std::optional<StateFileProblem> WriteWindowStateFile(const std::filesystem::path& file,
-                                                     const GeometryMap& map);
+// file in that directory, flushes it to the disk and renames it over the
+// file: whatever fails, the previous file stays whole. Gives the problem, if
+// any.
+std::optional<StateFileProblem> WriteWindowStateFile(StoredFile& file, const GeometryMap& map);
 
 }  // namespace vexmor

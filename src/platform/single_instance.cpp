@@ -1,7 +1,12 @@
 #include "platform/single_instance.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
+#include "core/product.h"
+#include "core/settings.h"
 #include "platform/activation_token.h"
 #include "platform/application.h"
 
@@ -30,7 +35,12 @@ class SingleInstance final : public Facility {
       g_clear_error(&error);
       return failure;
     }
+    const bool answers = RunningInstanceAnswers(bus);
     g_object_unref(bus);
+    if (!answers) {
+      std::fprintf(stderr, "vexmor: the running Vexmor does not answer\n");
+      std::exit(1);
+    }
     if (!g_application_register(gapp, nullptr, &error)) {
       FacilityError failure{error ? error->message : "registration on the session bus failed"};
       g_clear_error(&error);
@@ -43,6 +53,36 @@ class SingleInstance final : public Facility {
   }
 
  private:
+  // Registering with a running instance asks it for its actions and waits
+  // 25 s for the answer, then fails; a stopped instance would hold this start
+  // that long and abort it. So the owner of the application's name, if any,
+  // is asked the same first, with a short limit. Only a timeout counts as no
+  // answer: any other failure is left to the registration.
+  static bool RunningInstanceAnswers(GDBusConnection* bus) {
+    GError* error = nullptr;
+    GVariant* owner = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+        "GetNameOwner", g_variant_new("(s)", std::string(Identifier).c_str()),
+        G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
+    if (!owner) {  // no running instance
+      g_clear_error(&error);
+      return true;
+    }
+    const gchar* unique_name = nullptr;
+    g_variant_get(owner, "(&s)", &unique_name);
+    std::string object_path = "/" + std::string(Identifier);
+    std::replace(object_path.begin(), object_path.end(), '.', '/');
+    GVariant* actions = g_dbus_connection_call_sync(
+        bus, unique_name, object_path.c_str(), "org.gtk.Actions", "DescribeAll", nullptr, nullptr,
+        G_DBUS_CALL_FLAGS_NONE, static_cast<gint>(RunningInstanceAnswerTimeout.count()), nullptr,
+        &error);
+    g_variant_unref(owner);
+    if (actions) g_variant_unref(actions);
+    const bool timed_out = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT);
+    g_clear_error(&error);
+    return !timed_out;
+  }
+
   // Sends the command line and working directory to the running instance,
   // waits for it to take them, and ends this process.
   [[noreturn]] static void HandOver(GApplication* gapp, const std::vector<std::string>& args) {

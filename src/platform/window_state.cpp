@@ -78,10 +78,10 @@ class WindowState final : public Facility, private LiveWindows {
   std::string_view Name() const override { return "window-state"; }
 
   std::optional<FacilityError> Initialise(Application&) override {
-    file_ = WindowStateFilePath(g_get_user_config_dir());
-    auto loaded = ReadWindowStateFile(file_);
+    file_.emplace(WindowStateFilePath(g_get_user_config_dir()));
+    auto loaded = ReadWindowStateFile(*file_);
     if (const auto* problem = std::get_if<StateFileProblem>(&loaded)) {
-      g_debug("window state not loaded from %s: %s", file_.c_str(), problem->what.c_str());
+      g_debug("window state not loaded from %s: %s", file_->path().c_str(), problem->what.c_str());
     }
     GeometryMap* records = std::get_if<GeometryMap>(&loaded);
     tracker_.emplace(records ? std::move(*records) : GeometryMap{});  // an unusable file: start empty
@@ -109,8 +109,8 @@ class WindowState final : public Facility, private LiveWindows {
   void ApplicationEnded() override {
     if (!tracker_) return;
     // A failed save changes nothing.
-    if (const std::optional<StateFileProblem> problem = tracker_->SaveAtExit(*this, file_)) {
-      g_debug("window state not saved to %s: %s", file_.c_str(), problem->what.c_str());
+    if (const std::optional<StateFileProblem> problem = tracker_->SaveAtExit(*this, *file_)) {
+      g_debug("window state not saved to %s: %s", file_->path().c_str(), problem->what.c_str());
     }
   }
 
@@ -122,7 +122,7 @@ class WindowState final : public Facility, private LiveWindows {
     return found == windows_.end() ? nullptr : &found->second->geometry();
   }
 
-  std::filesystem::path file_;
+  std::optional<StoredFile> file_;
   std::optional<GeometryTracker> tracker_;
   std::map<std::string, std::unique_ptr<TrackedWindow>, std::less<>> windows_;
 };

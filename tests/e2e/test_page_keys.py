@@ -98,6 +98,19 @@ class PageKeysCase(ShellTestCase):
         return os.path.join(self.desktop.xdg["XDG_CONFIG_HOME"], "com.vexmor.desktop",
                             "settings.json")
 
+    def kept_zoom(self):
+        try:
+            with open(self.settings_file()) as f:
+                return json.load(f)["zoom"]
+        except (OSError, ValueError, KeyError):
+            return None
+
+    def wait_kept_zoom(self, expected, timeout=10):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline and self.kept_zoom() != expected:
+            time.sleep(0.05)
+        return self.kept_zoom()
+
     def other_windows(self, window):
         return [line for line in self.desktop.all_client_windows()
                 if int(line.split()[0], 16) != window]
@@ -177,8 +190,8 @@ class PageKeysTest(PageKeysCase):
             with self.subTest(why):
                 act()
                 self.assertAlmostEqual(self.wait_width("start", width), width, delta=1)
-        with open(self.settings_file()) as f:
-            self.assertEqual(json.load(f)["zoom"], 0.8)
+        # Written once the steps have paused.
+        self.assertEqual(self.wait_kept_zoom(0.8), 0.8)
 
         self.desktop.close_window(window)
         self.assertEqual(shell.wait(), 0, shell.output())

@@ -8,7 +8,9 @@ import http.client
 import os
 import re
 import socket
+import signal
 import subprocess
+import threading
 import time
 import unittest
 import urllib.parse
@@ -109,6 +111,41 @@ class SignInTest(ShellTestCase):
         found = subprocess.run(["grep", "-r", "-l", "-F", "--", verifier, self.desktop.home],
                                capture_output=True, text=True)
         self.assertEqual(found.returncode, 1, "verifier stored in: " + found.stdout)
+
+
+    def test_the_shell_ends_cleanly_while_a_listener_answers(self):
+        # The listener thread is never joined: it may still be answering
+        # while the process exits, and what it reads then must still be there.
+        shell, window = self.open_shell_on(page("start"))
+        self.service.go_to("/api/auth/google/start")
+        [address] = self.wait_for_sign_in_address()
+        port = int(urllib.parse.parse_qs(urllib.parse.urlsplit(address).query)["port"][0])
+
+        stop = threading.Event()
+        answers = []
+
+        def hammer():
+            request = ("GET /nope HTTP/1.1\r\nHost: 127.0.0.1:%d\r\n\r\n" % port).encode()
+            while not stop.is_set():
+                try:
+                    with socket.create_connection(("127.0.0.1", port), timeout=2) as client:
+                        client.sendall(request)
+                        answers.append(client.recv(64))
+                except OSError:
+                    pass  # the port closes as the process ends
+
+        clients = [threading.Thread(target=hammer) for _ in range(4)]
+        for client in clients:
+            client.start()
+        try:
+            self.assertTrue(self.wait_until(lambda: len(answers) > 50), "the listener did not answer")
+            shell.process.send_signal(signal.SIGTERM)
+            self.assertEqual(shell.wait(), 0, shell.output())
+        finally:
+            stop.set()
+            for client in clients:
+                client.join()
+        self.assertTrue(all(a.startswith(b"HTTP/1.1 404 Not Found") for a in answers if a))
 
 
 if __name__ == "__main__":

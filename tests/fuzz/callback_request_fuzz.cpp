@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vexmor;
   const std::string_view received(reinterpret_cast<const char*>(data),
                                   std::min(size, kRequestBufferSize));
-  const CallbackOutcome outcome = ParseCallbackRequest(received);
+  const CallbackOutcome outcome = ParseCallbackRequest(received, 4321);
   Check(!CallbackResponse(outcome).empty());
 
   if (const auto* grant = std::get_if<SignInGrant>(&outcome)) {

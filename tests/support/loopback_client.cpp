@@ -77,8 +77,22 @@ bool ConnectionRefused(uint16_t port) {
   return errno == ECONNREFUSED;
 }
 
-std::string GetRequest(std::string_view target) {
-  return "GET " + std::string(target) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+std::string GetRequest(uint16_t port, std::string_view target) {
+  return ForPort(GetRequestForAnyPort(target), port);
+}
+
+std::string GetRequestForAnyPort(std::string_view target) {
+  return "GET " + std::string(target) + " HTTP/1.1\r\nHost: " + std::string(HostMarker) +
+         "\r\n\r\n";
+}
+
+std::string ForPort(std::string request, uint16_t port) {
+  const std::string host = "127.0.0.1:" + std::to_string(port);
+  for (size_t at = request.find(HostMarker); at != std::string::npos;
+       at = request.find(HostMarker, at + host.size())) {
+    request.replace(at, HostMarker.size(), host);
+  }
+  return request;
 }
 
 std::string StatusLine(std::string_view response) {

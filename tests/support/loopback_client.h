@@ -29,8 +29,15 @@ std::optional<std::string> Exchange(uint16_t port, std::string_view request);
 // Whether a connect to 127.0.0.1:port is refused: nothing listens there.
 bool ConnectionRefused(uint16_t port);
 
-// "GET <target> HTTP/1.1" with a Host header and an empty line.
-std::string GetRequest(std::string_view target);
+// "GET <target> HTTP/1.1", the Host header of the listener on `port`
+// ("127.0.0.1:<port>") and an empty line.
+std::string GetRequest(uint16_t port, std::string_view target);
+
+// Requests written before the listener's port is known (tables of cases):
+// HostMarker stands for "127.0.0.1:<port>" until ForPort fills it in.
+inline constexpr std::string_view HostMarker = "{host}";
+std::string GetRequestForAnyPort(std::string_view target);
+std::string ForPort(std::string request, uint16_t port);
 
 // The status line of a response, without CR LF.
 std::string StatusLine(std::string_view response);

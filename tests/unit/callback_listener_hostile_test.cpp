@@ -81,11 +81,11 @@ bool PlayClient(uint16_t port, Client kind, std::mt19937& random) {
     case Client::AlmostValid: {
       static const std::string kTargets[] = {"/cb?g=", "/cb?g=a+b", "/cb/?g=abc", "/CB?g=abc",
                                              "/cb?g=" + std::string(2048, 'z'), "/cb?h=abc"};
-      SendAll(*socket, GetRequest(kTargets[random() % std::size(kTargets)]));
+      SendAll(*socket, GetRequest(port, kTargets[random() % std::size(kTargets)]));
       break;
     }
     case Client::SlowTrickle:
-      for (char c : GetRequest("/slow")) {
+      for (char c : GetRequest(port, "/slow")) {
         SendAll(*socket, std::string(1, c));
         std::this_thread::sleep_for(2ms);
       }
@@ -101,7 +101,7 @@ bool PlayClient(uint16_t port, Client kind, std::mt19937& random) {
 }
 
 TEST(CallbackListenerHostileClients, ThousandBadConnectionsThenAValidCallback) {
-  ListenerTiming timing{.lifetime = 300s, .accept_turn = 200ms, .receive_timeout = 200ms};
+  ListenerTiming timing{.lifetime = 300s, .accept_turn = 200ms, .head_timeout = 200ms};
   ListenerUnderTest listener(timing);
 
   std::atomic<int> next{0};
@@ -123,7 +123,7 @@ TEST(CallbackListenerHostileClients, ThousandBadConnectionsThenAValidCallback) {
   EXPECT_EQ(bad_answers, 0);
   EXPECT_TRUE(listener.log().Requests().empty()) << "a hostile client led to a navigation";
 
-  EXPECT_EQ(Exchange(listener.port(), GetRequest("/cb?g=after-the-storm")),
+  EXPECT_EQ(Exchange(listener.port(), GetRequest(listener.port(), "/cb?g=after-the-storm")),
             std::string(CallbackResponse(SignInGrant{})));
   EXPECT_EQ(listener.log().WaitForRequests(4, 5s),
             CompletedSignInRequests(listener.RedeemUrlFor("after-the-storm")));

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -26,7 +27,7 @@ using namespace std::chrono_literals;
 
 // Short waits, so that ending each listener is quick; the receive timeout only
 // matters for clients that stop sending.
-constexpr ListenerTiming kQuick{.lifetime = 60s, .accept_turn = 20ms, .receive_timeout = 1s};
+constexpr ListenerTiming kQuick{.lifetime = 60s, .accept_turn = 20ms, .head_timeout = 1s};
 
 const std::string kAccepted(CallbackResponse(SignInGrant{}));
 const std::string kRejected(CallbackResponse(Rejection{}));
@@ -34,7 +35,7 @@ const std::string kRejected(CallbackResponse(Rejection{}));
 // A rejected request leaves the listener listening: a valid callback on a new
 // connection still completes, and only that one loads the redeem address.
 void ExpectStillListening(ListenerUnderTest& listener, const std::string& why) {
-  EXPECT_EQ(Exchange(listener.port(), GetRequest("/cb?g=next")), kAccepted) << why;
+  EXPECT_EQ(Exchange(listener.port(), GetRequest(listener.port(), "/cb?g=next")), kAccepted) << why;
   EXPECT_EQ(listener.log().WaitForRequests(4, 5s),
             CompletedSignInRequests(listener.RedeemUrlFor("next")))
       << why;
@@ -57,43 +58,44 @@ TEST(CallbackListener, AnswersEachRequestByItsOutcome) {
   };
   const std::string a2047(2047, 'a');
   const Case cases[] = {
-      {"one allowed g", GetRequest("/cb?g=Ab0-_.z"), "Ab0-_.z"},
-      {"2047 bytes is the longest grant", GetRequest("/cb?g=" + a2047), a2047},
-      {"an escaped allowed character is decoded", GetRequest("/cb?g=ab%2Dcd"), "ab-cd"},
-      {"an escaped name %67 counts as g", GetRequest("/cb?%67=abc"), "abc"},
-      {"only the first g counts, whatever follows", GetRequest("/cb?g=first&g=bad!"), "first"},
-      {"other pairs and empty pieces are passed over", GetRequest("/cb?&x=1&&g=abc&y"), "abc"},
-      {"any headers may follow", "GET /cb?g=abc HTTP/1.0\r\nUser-Agent: x\r\nAccept: */*\r\n\r\n",
+      {"one allowed g", GetRequestForAnyPort("/cb?g=Ab0-_.z"), "Ab0-_.z"},
+      {"2047 bytes is the longest grant", GetRequestForAnyPort("/cb?g=" + a2047), a2047},
+      {"an escaped allowed character is decoded", GetRequestForAnyPort("/cb?g=ab%2Dcd"), "ab-cd"},
+      {"an escaped name %67 counts as g", GetRequestForAnyPort("/cb?%67=abc"), "abc"},
+      {"only the first g counts, whatever follows", GetRequestForAnyPort("/cb?g=first&g=bad!"), "first"},
+      {"other pairs and empty pieces are passed over", GetRequestForAnyPort("/cb?&x=1&&g=abc&y"), "abc"},
+      {"any headers may follow", "GET /cb?g=abc HTTP/1.0\r\nHost: {host}\r\nUser-Agent: x\r\nAccept: */*\r\n\r\n",
        "abc"},
 
-      {"an empty g", GetRequest("/cb?g="), std::nullopt},
-      {"a g without =", GetRequest("/cb?g"), std::nullopt},
-      {"2048 bytes is too long", GetRequest("/cb?g=" + a2047 + "a"), std::nullopt},
-      {"+ decodes to a space", GetRequest("/cb?g=ab+cd"), std::nullopt},
-      {"an escaped space", GetRequest("/cb?g=ab%20cd"), std::nullopt},
-      {"a character outside the set", GetRequest("/cb?g=ab~cd"), std::nullopt},
-      {"a bad first g is not saved by a good second", GetRequest("/cb?g=bad!&g=good"),
+      {"an empty g", GetRequestForAnyPort("/cb?g="), std::nullopt},
+      {"a g without =", GetRequestForAnyPort("/cb?g"), std::nullopt},
+      {"2048 bytes is too long", GetRequestForAnyPort("/cb?g=" + a2047 + "a"), std::nullopt},
+      {"+ decodes to a space", GetRequestForAnyPort("/cb?g=ab+cd"), std::nullopt},
+      {"an escaped space", GetRequestForAnyPort("/cb?g=ab%20cd"), std::nullopt},
+      {"a character outside the set", GetRequestForAnyPort("/cb?g=ab~cd"), std::nullopt},
+      {"a bad first g is not saved by a good second", GetRequestForAnyPort("/cb?g=bad!&g=good"),
        std::nullopt},
-      {"no g pair", GetRequest("/cb?x=abc"), std::nullopt},
-      {"the name is case-sensitive", GetRequest("/cb?G=abc"), std::nullopt},
-      {"no query", GetRequest("/cb"), std::nullopt},
-      {"path with a trailing slash", GetRequest("/cb/?g=abc"), std::nullopt},
-      {"path in capitals", GetRequest("/CB?g=abc"), std::nullopt},
-      {"a longer path", GetRequest("/cb2?g=abc"), std::nullopt},
-      {"the root path", GetRequest("/?g=abc"), std::nullopt},
-      {"/cb under another segment", GetRequest("/x/cb?g=abc"), std::nullopt},
+      {"no g pair", GetRequestForAnyPort("/cb?x=abc"), std::nullopt},
+      {"the name is case-sensitive", GetRequestForAnyPort("/cb?G=abc"), std::nullopt},
+      {"no query", GetRequestForAnyPort("/cb"), std::nullopt},
+      {"path with a trailing slash", GetRequestForAnyPort("/cb/?g=abc"), std::nullopt},
+      {"path in capitals", GetRequestForAnyPort("/CB?g=abc"), std::nullopt},
+      {"a longer path", GetRequestForAnyPort("/cb2?g=abc"), std::nullopt},
+      {"the root path", GetRequestForAnyPort("/?g=abc"), std::nullopt},
+      {"/cb under another segment", GetRequestForAnyPort("/x/cb?g=abc"), std::nullopt},
       {"method in lower case", "get /cb?g=abc HTTP/1.1\r\n\r\n", std::nullopt},
       {"POST", "POST /cb?g=abc HTTP/1.1\r\nContent-Length: 0\r\n\r\n", std::nullopt},
       {"HEAD", "HEAD /cb?g=abc HTTP/1.1\r\n\r\n", std::nullopt},
       {"PUT", "PUT /cb?g=abc HTTP/1.1\r\n\r\n", std::nullopt},
       {"OPTIONS", "OPTIONS /cb?g=abc HTTP/1.1\r\n\r\n", std::nullopt},
-      {"a target that does not parse", GetRequest(":99999/cb?g=abc"), std::nullopt},
+      {"a target that does not parse", GetRequestForAnyPort(":99999/cb?g=abc"), std::nullopt},
       {"not HTTP at all",
        std::string("\x16\x03\x01\x00\xa5\x01\x00\x00\xa1\x03\x03\r\n\r\n", 15), std::nullopt},
   };
   for (const Case& c : cases) {
     ListenerUnderTest listener(kQuick);
-    const std::optional<std::string> response = Exchange(listener.port(), c.request);
+    const std::optional<std::string> response =
+        Exchange(listener.port(), ForPort(c.request, listener.port()));
     ASSERT_TRUE(response) << c.why;
     if (c.grant) {
       EXPECT_EQ(*response, kAccepted) << c.why;
@@ -116,10 +118,10 @@ TEST(CallbackListener, ReadsTheHeadUntilItsEndTheStreamsEndOrAFullBuffer) {
   };
   const Case cases[] = {
       {"the end marker split over three receives",
-       {"GET /cb?g=split HTTP/1.1\r", "\n\r", "\n"}, false, "split"},
-      {"a head without end marker, ended by the peer", {"GET /cb?g=eof HTTP/1.1\r\n"}, true, "eof"},
+       {"GET /cb?g=split HTTP/1.1\r\nHost: {host}\r", "\n\r", "\n"}, false, "split"},
+      {"a head without end marker, ended by the peer", {"GET /cb?g=eof HTTP/1.1\r\nHost: {host}\r\n"}, true, "eof"},
       {"a head larger than the buffer: the first line counts",
-       {"GET /cb?g=big HTTP/1.1\r\nX-Fill: " + std::string(10000, 'x')}, false, "big"},
+       {"GET /cb?g=big HTTP/1.1\r\nHost: {host}\r\nX-Fill: " + std::string(10000, 'x')}, false, "big"},
       {"a first line cut by the buffer's end",
        {"GET /cb?g=" + std::string(9000, 'a') + " HTTP/1.1\r\n\r\n"}, false, std::nullopt},
   };
@@ -128,7 +130,7 @@ TEST(CallbackListener, ReadsTheHeadUntilItsEndTheStreamsEndOrAFullBuffer) {
     std::optional<Socket> client = ConnectLoopback(listener.port());
     ASSERT_TRUE(client) << c.why;
     for (const std::string& piece : c.pieces) {
-      SendAll(*client, piece);
+      SendAll(*client, ForPort(piece, listener.port()));
       std::this_thread::sleep_for(30ms);
     }
     if (c.half_close) ::shutdown(client->fd(), SHUT_WR);
@@ -149,7 +151,7 @@ TEST(CallbackListener, ReadsTheHeadUntilItsEndTheStreamsEndOrAFullBuffer) {
 
 TEST(CallbackListener, SilentClientGetsTheRejectedPageAfterTheReceiveTimeout) {
   ListenerTiming timing = kQuick;
-  timing.receive_timeout = 300ms;
+  timing.head_timeout = 300ms;
   ListenerUnderTest listener(timing);
   std::optional<Socket> client = ConnectLoopback(listener.port());
   ASSERT_TRUE(client);
@@ -169,7 +171,7 @@ TEST(CallbackListener, PeerThatGoesAwayLeavesTheListenerListening) {
       {"closes at once", "", false},
       {"resets at once", "", true},
       {"sends a partial bad head and resets", "GET /nope?g=par", true},
-      {"sends a bad request and closes without reading", GetRequest("/nope"), false},
+      {"sends a bad request and closes without reading", "GET /nope HTTP/1.1\r\n\r\n", false},
   };
   for (const Case& c : cases) {
     ListenerUnderTest listener(kQuick);
@@ -197,7 +199,7 @@ TEST(CallbackListener, GrantStillCompletesWhenTheBrowserLeavesBeforeTheAnswer) {
     ListenerUnderTest listener(kQuick);
     std::optional<Socket> client = ConnectLoopback(listener.port());
     ASSERT_TRUE(client) << c.why;
-    SendAll(*client, GetRequest("/cb?g=gone"));
+    SendAll(*client, GetRequest(listener.port(), "/cb?g=gone"));
     if (c.reset) {
       const linger reset{1, 0};
       ::setsockopt(client->fd(), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
@@ -244,7 +246,7 @@ TEST(CallbackListener, FinishesTheConnectionUnderWayWhenSuperseded) {
   SendAll(*client, "GET /cb?g=under-way");
   ASSERT_TRUE(WaitUntilAccepted(listener.port(), 5s));
   SignInGeneration.fetch_add(1);
-  SendAll(*client, " HTTP/1.1\r\n\r\n");
+  SendAll(*client, ForPort(" HTTP/1.1\r\nHost: {host}\r\n\r\n", listener.port()));
   EXPECT_EQ(ReceiveAll(*client), kAccepted);
   ExpectCompleted(listener, "under-way", "superseded during the request");
 }
@@ -266,7 +268,7 @@ TEST(CallbackListener, AnswersAReturnAtOnceBesideIdleConnections) {
     }
     ASSERT_TRUE(WaitUntilAccepted(listener.port(), 5s)) << why;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(Exchange(listener.port(), GetRequest("/cb?g=beside")), kAccepted) << why;
+    EXPECT_EQ(Exchange(listener.port(), GetRequest(listener.port(), "/cb?g=beside")), kAccepted) << why;
     EXPECT_LT(std::chrono::steady_clock::now() - start, 50ms) << why;
     ExpectCompleted(listener, "beside", why);
   }
@@ -281,7 +283,7 @@ TEST(CallbackListener, KeepsEachConnectionsHeadApart) {
   SendAll(*slow, "GET /cb?g=sl");
   ASSERT_TRUE(WaitUntilAccepted(listener.port(), 5s));
   EXPECT_EQ(Exchange(listener.port(), "GET /nope HTTP/1.1\r\n\r\n"), kRejected);
-  SendAll(*slow, "ow HTTP/1.1\r\n\r\n");
+  SendAll(*slow, ForPort("ow HTTP/1.1\r\nHost: {host}\r\n\r\n", listener.port()));
   EXPECT_EQ(ReceiveAll(*slow), kAccepted);
   ExpectCompleted(listener, "slow", "a head finished after another connection's");
 }
@@ -294,8 +296,8 @@ TEST(CallbackListener, AcceptsOneGrantWhenTwoArriveTogether) {
   std::optional<Socket> second = ConnectLoopback(listener.port());
   ASSERT_TRUE(first && second);
   ASSERT_TRUE(WaitUntilAccepted(listener.port(), 5s));
-  SendAll(*first, GetRequest("/cb?g=first"));
-  SendAll(*second, GetRequest("/cb?g=second"));
+  SendAll(*first, GetRequest(listener.port(), "/cb?g=first"));
+  SendAll(*second, GetRequest(listener.port(), "/cb?g=second"));
   const std::string first_response = ReceiveAll(*first);
   const std::string second_response = ReceiveAll(*second);
   ASSERT_NE(first_response == kAccepted, second_response == kAccepted) << "exactly one accepted";
@@ -304,26 +306,121 @@ TEST(CallbackListener, AcceptsOneGrantWhenTwoArriveTogether) {
   EXPECT_EQ(listener.log().Requests().size(), 4u) << "one redeem and one focus only";
 }
 
-// Beyond MaxOpenCallbackConnections a connection waits in the backlog until
-// an open one is done.
-TEST(CallbackListener, BoundsTheConnectionsItReadsAtOnce) {
-  const ListenerTiming timing{.lifetime = 60s};  // idle connections hold their slot for 5 s
+// Whether the listener has closed its end: the client reads the end of the
+// stream (or a reset) without a byte of an answer.
+bool ClosedUnanswered(const Socket& client) {
+  pollfd entry{client.fd(), POLLIN, 0};
+  if (::poll(&entry, 1, 2000) != 1) return false;
+  char byte;
+  return ::recv(client.fd(), &byte, 1, MSG_DONTWAIT) <= 0;
+}
+
+// With every slot taken, a new connection takes the place of the one that
+// has been silent longest, which is closed unanswered; the others stay.
+TEST(CallbackListener, MakesRoomByClosingTheConnectionSilentLongest) {
+  // No connection reaches its deadline while the test runs.
+  const ListenerTiming timing{.lifetime = 60s, .head_timeout = 60s};
   ListenerUnderTest listener(timing);
-  std::vector<Socket> idle;
+  std::vector<Socket> open;
   for (size_t i = 0; i < MaxOpenCallbackConnections; ++i) {
     std::optional<Socket> client = ConnectLoopback(listener.port());
     ASSERT_TRUE(client);
-    idle.push_back(*std::move(client));
+    open.push_back(*std::move(client));
+    ASSERT_TRUE(WaitUntilAccepted(listener.port(), 5s));
   }
-  ASSERT_TRUE(WaitUntilAccepted(listener.port(), 5s));
-  std::optional<Socket> queued = ConnectLoopback(listener.port());
-  ASSERT_TRUE(queued);
-  SendAll(*queued, GetRequest("/cb?g=queued"));
-  pollfd entry{queued->fd(), POLLIN, 0};
-  EXPECT_EQ(::poll(&entry, 1, 150), 0) << "answered beside a full set of connections";
-  idle.front().Close();  // frees one
-  EXPECT_EQ(ReceiveAll(*queued), kAccepted);
-  ExpectCompleted(listener, "queued", "after one of a full set closed");
+  // The first one to connect has just sent a byte: the second is now silent longest.
+  SendAll(open[0], "G");
+  std::this_thread::sleep_for(50ms);
+
+  std::optional<Socket> returning = ConnectLoopback(listener.port(), 5s);
+  ASSERT_TRUE(returning);
+  SendAll(*returning, GetRequest(listener.port(), "/cb?g=room"));
+  EXPECT_EQ(ReceiveAll(*returning), kAccepted);
+  EXPECT_TRUE(ClosedUnanswered(open[1])) << "the connection silent longest was kept";
+  ExpectCompleted(listener, "room", "after a full set of connections");
+}
+
+// The head's deadline runs from the accept: a client that sends a byte now
+// and then is answered when it is over, not kept open by each byte.
+TEST(CallbackListener, TrickledHeadIsCutAtItsDeadlineFromTheAccept) {
+  ListenerTiming timing = kQuick;
+  timing.head_timeout = 500ms;
+  ListenerUnderTest listener(timing);
+  std::optional<Socket> client = ConnectLoopback(listener.port());
+  ASSERT_TRUE(client);
+  const auto start = std::chrono::steady_clock::now();
+  std::string response;
+  std::thread trickle([&] {
+    for (char c : std::string("GET /cb?g=slowloris-never-ends-its-head")) {
+      if (!SendAll(*client, std::string(1, c))) break;
+      std::this_thread::sleep_for(100ms);
+    }
+  });
+  pollfd entry{client->fd(), POLLIN, 0};
+  ASSERT_EQ(::poll(&entry, 1, 3000), 1) << "no answer while the client trickles";
+  const auto answered = std::chrono::steady_clock::now() - start;
+  response = ReceiveAll(*client);
+  trickle.join();
+  EXPECT_EQ(response, kRejected);
+  EXPECT_GE(answered, 400ms) << "answered before the deadline";
+  EXPECT_LT(answered, 2s) << "each byte extended the deadline";
+  ExpectStillListening(listener, "after a trickled head");
+}
+
+// The browser's return is not starved by what a hostile local program opens
+// first: 100 silent connections (more than the slots, most in the backlog),
+// or a full set that each send a byte every 4 s. The product's waits; a
+// listener with a 5 s limit per receive and no eviction answers after 5 s or
+// more. The figures themselves are in bench/callback_listener_bench.cpp.
+TEST(CallbackListener, AnswersTheReturnBehindIdleAndTricklingCrowds) {
+  struct Case {
+    const char* why;
+    size_t silent;
+    size_t trickling;
+  };
+  const Case cases[] = {
+      {"100 silent connections", 100, 0},
+      {"a full set trickling a byte every 4 s", 0, MaxOpenCallbackConnections},
+  };
+  for (const Case& c : cases) {
+    ListenerUnderTest listener(ListenerTiming{.lifetime = 60s});
+    std::vector<Socket> crowd;
+    for (size_t i = 0; i < c.silent + c.trickling; ++i) {
+      std::optional<Socket> client = ConnectLoopback(listener.port());
+      ASSERT_TRUE(client) << c.why;
+      crowd.push_back(*std::move(client));
+    }
+    std::atomic<bool> stop{false};
+    std::thread trickle([&] {
+      for (int byte = 0; !stop; ++byte) {
+        for (size_t i = 0; i < c.trickling; ++i) SendAll(crowd[i], byte == 0 ? "GET /" : "x");
+        for (int wait = 0; wait < 400 && !stop; ++wait) std::this_thread::sleep_for(10ms);
+      }
+    });
+    std::this_thread::sleep_for(300ms);  // the crowd is accepted and has sent its bytes
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Exchange(listener.port(), GetRequest(listener.port(), "/cb?g=crowd")), kAccepted)
+        << c.why;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms) << c.why;
+    stop = true;
+    trickle.join();
+    ExpectCompleted(listener, "crowd", c.why);
+  }
+}
+
+// A request that names another host, as a DNS-rebinding page would send, is
+// rejected like any bad request and does not spend the listener.
+TEST(CallbackListener, RejectsAnotherHostAndKeepsListening) {
+  const std::string hosts[] = {"evil.example", "evil.example:{port}", "127.0.0.1", ""};
+  for (const std::string& host : hosts) {
+    ListenerUnderTest listener(kQuick);
+    std::string request = "GET /cb?g=rebound HTTP/1.1\r\nHost: " + host + "\r\n\r\n";
+    if (const size_t at = request.find("{port}"); at != std::string::npos) {
+      request.replace(at, 6, std::to_string(listener.port()));
+    }
+    EXPECT_EQ(Exchange(listener.port(), request), kRejected) << host;
+    ExpectStillListening(listener, "Host: " + host);
+  }
 }
 
 TEST(CallbackListener, EndsSilentlyAtItsDeadline) {

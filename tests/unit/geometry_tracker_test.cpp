@@ -484,6 +484,7 @@ class SavingAtExit : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     root_ = pattern;
     file_ = root_ / "config" / "com.vexmor.desktop" / ".window-state.json";
+    stored_.emplace(file_);
   }
   void TearDown() override { fs::remove_all(root_); }
 
@@ -494,6 +495,7 @@ class SavingAtExit : public ::testing::Test {
 
   fs::path root_;
   fs::path file_;
+  std::optional<StoredFile> stored_;
 };
 
 TEST_F(SavingAtExit, UpdatesLiveWindowsAndWritesEveryRecord) {
@@ -504,7 +506,7 @@ TEST_F(SavingAtExit, UpdatesLiveWindowsAndWritesEveryRecord) {
   FakeLiveWindows live;
   live.windows["main"] = &window;
 
-  EXPECT_FALSE(tracker.SaveAtExit(live, file_).has_value());
+  EXPECT_FALSE(tracker.SaveAtExit(live, *stored_).has_value());
 
   const GeometryMap expected = {{"main", SavedWith([](SavedGeometry& r) {
                                    r.width = 1280;
@@ -524,7 +526,7 @@ TEST_F(SavingAtExit, AClosedWindowKeepsWhatItsCloseRequestStored) {
   tracker.OnCloseRequested("main", window);
   FakeLiveWindows none;
 
-  EXPECT_FALSE(tracker.SaveAtExit(none, file_).has_value());
+  EXPECT_FALSE(tracker.SaveAtExit(none, *stored_).has_value());
 
   EXPECT_EQ(Contents(file_), FormatWindowState({{"main", SavedWith([](SavedGeometry& r) {
                                                   r = FreshWindowRecord;
@@ -543,7 +545,7 @@ TEST_F(SavingAtExit, AFailedUpdateWritesNothing) {
   FakeLiveWindows live;
   live.windows["main"] = &window;
 
-  const auto problem = tracker.SaveAtExit(live, file_);
+  const auto problem = tracker.SaveAtExit(live, *stored_);
 
   ASSERT_TRUE(problem.has_value());
   EXPECT_EQ(Contents(file_), "previous");
@@ -554,7 +556,7 @@ TEST_F(SavingAtExit, AFolderThatCannotBeMadeIsReportedNotFatal) {
   GeometryTracker tracker({{"main", Saved}});
   FakeLiveWindows none;
 
-  const auto problem = tracker.SaveAtExit(none, file_);
+  const auto problem = tracker.SaveAtExit(none, *stored_);
 
   ASSERT_TRUE(problem.has_value());
   EXPECT_NE(problem->what.find("cannot create"), std::string::npos) << problem->what;

@@ -59,18 +59,28 @@ TEST(ParseShellSettings, BadOrPartialFilesKeepWhatIsGood) {
   }
 }
 
-TEST(ParseShellSettings, DeepNestingGivesTheDefaultsWithoutRecursion) {
+// A member nested too deep is not kept (writing it back would recurse once
+// per level), but costs only itself; a document that is itself too deep is
+// unusable whole.
+TEST(ParseShellSettings, AMemberNestedTooDeepCostsOnlyThatMember) {
   const std::string deep = R"({"zoom": 1.5, "future": )" + std::string(200000, '[') +
-                           std::string(200000, ']') + "}";
+                           std::string(200000, ']') + R"(, "permissions": {"https://vexmor.com":)" +
+                           R"( {"notifications": "allow"}}, "other": [1]})";
   ShellSettingsRead read = ParseShellSettings(deep);
-  EXPECT_DOUBLE_EQ(read.settings.zoom, DefaultZoom);
-  EXPECT_TRUE(read.settings.other_members.empty());
-  ASSERT_FALSE(read.problems.empty());
-  EXPECT_NE(read.problems[0].find("nested deeper"), std::string::npos);
+  EXPECT_DOUBLE_EQ(read.settings.zoom, 1.5);
+  EXPECT_EQ(read.settings.permissions.size(), 1u);
+  EXPECT_EQ(read.settings.other_members,
+            (std::vector<std::pair<std::string, std::string>>{{"other", "[1]"}}));
+  EXPECT_EQ(read.unusable, std::nullopt);
+  ASSERT_EQ(read.problems.size(), 1u);
+  EXPECT_NE(read.problems[0].find("\"future\" is nested deeper"), std::string::npos);
 
   const std::string allowed = R"({"zoom": 1.5, "future": )" + std::string(60, '[') +
                               std::string(60, ']') + "}";
-  EXPECT_DOUBLE_EQ(ParseShellSettings(allowed).settings.zoom, 1.5);
+  EXPECT_EQ(ParseShellSettings(allowed).settings.other_members.size(), 1u);
+
+  const ShellSettingsRead whole = ParseShellSettings(std::string(100, '[') + std::string(100, ']'));
+  EXPECT_EQ(whole.unusable, "too-deep");
 }
 
 TEST(FormatShellSettings, RoundTripsAndKeepsMembersOfOthers) {
@@ -125,23 +135,24 @@ TEST_F(ShellSettingsFileTest, WrittenWholeWithMode0600BesideTheStateFile) {
   EXPECT_EQ(file, dir_ / "com.vexmor.desktop" / "settings.json");
   ShellSettings settings;
   settings.zoom = 1.5;
-  ASSERT_EQ(WriteShellSettingsFile(file, settings), std::nullopt);
+  StoredFile stored(file);
+  ASSERT_EQ(stored.Write(FormatShellSettings(settings)), std::nullopt);
   EXPECT_EQ(Read(file), FormatShellSettings(settings));
   struct stat status {};
   ASSERT_EQ(::stat(file.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0600u);
-  EXPECT_DOUBLE_EQ(ReadShellSettingsFile(file).settings.zoom, 1.5);
+  EXPECT_DOUBLE_EQ(ReadShellSettingsFile(stored).settings.zoom, 1.5);
   // Nothing but the file itself is left in its folder.
   EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
 }
 
 TEST_F(ShellSettingsFileTest, MissingOrNotRegularGivesDefaults) {
-  const fs::path file = ShellSettingsFilePath(dir_);
+  StoredFile file(ShellSettingsFilePath(dir_));
   ShellSettingsRead missing = ReadShellSettingsFile(file);
   EXPECT_DOUBLE_EQ(missing.settings.zoom, DefaultZoom);
-  EXPECT_FALSE(missing.problems.empty());
+  EXPECT_TRUE(missing.problems.empty());
 
-  fs::create_directories(file);  // a folder in the file's place
+  fs::create_directories(file.path());  // a folder in the file's place
   ShellSettingsRead folder = ReadShellSettingsFile(file);
   EXPECT_DOUBLE_EQ(folder.settings.zoom, DefaultZoom);
   ASSERT_FALSE(folder.problems.empty());
@@ -155,7 +166,8 @@ TEST_F(ShellSettingsFileTest, AFailedWriteLeavesWhatWasThereAndNoTemporaryFile) 
   std::ofstream(file / "kept") << "kept";
   ShellSettings settings;
   settings.zoom = 0.5;
-  auto problem = WriteShellSettingsFile(file, settings);
+  StoredFile stored(file);
+  auto problem = stored.Write(FormatShellSettings(settings));
   ASSERT_NE(problem, std::nullopt);
   EXPECT_NE(problem->what.find("cannot replace"), std::string::npos) << problem->what;
   EXPECT_EQ(Read(file / "kept"), "kept");

@@ -88,7 +88,7 @@ TEST_F(SignInStartTest, BrowserGetsChallengeAndPortAndTheWindowGetsItsVerifier) 
   EXPECT_EQ(address->challenge.size(), 43u);
 
   // The browser's return.
-  EXPECT_EQ(Exchange(address->port, GetRequest("/cb?g=one-time.grant_1")),
+  EXPECT_EQ(Exchange(address->port, GetRequest(address->port, "/cb?g=one-time.grant_1")),
             std::string(CallbackResponse(SignInGrant{})));
   const std::string verifier =
       RedeemedVerifier(app_.log(), "https://vexmor.com/api/auth/desktop/redeem", "one-time.grant_1");
@@ -117,7 +117,7 @@ TEST_F(SignInStartTest, SecondStartSupersedesTheFirstListener) {
   std::this_thread::sleep_for(300ms);
   EXPECT_TRUE(ConnectionRefused(first->port)) << "the superseded listener still listens";
 
-  EXPECT_EQ(Exchange(second->port, GetRequest("/cb?g=second")),
+  EXPECT_EQ(Exchange(second->port, GetRequest(second->port, "/cb?g=second")),
             std::string(CallbackResponse(SignInGrant{})));
   const std::string verifier =
       RedeemedVerifier(app_.log(), "https://vexmor.com/api/auth/desktop/redeem", "second");
@@ -171,7 +171,7 @@ TEST_F(SignInStartTest, AddressesKeepTheOriginsSchemeHostAndPortOnly) {
     ASSERT_TRUE(address) << c.why << ": " << opener.opened[0];
     EXPECT_EQ(address->base, std::string(c.address_base) + "/api/auth/desktop") << c.why;
 
-    EXPECT_EQ(Exchange(address->port, GetRequest("/cb?g=g1")),
+    EXPECT_EQ(Exchange(address->port, GetRequest(address->port, "/cb?g=g1")),
               std::string(CallbackResponse(SignInGrant{})))
         << c.why;
     const std::string verifier =

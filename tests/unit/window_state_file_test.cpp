@@ -304,11 +304,12 @@ TEST_F(WindowStateFileOnDisk, WritesThroughMissingFoldersAndLeavesNothingElseBeh
   const fs::path file = root_ / "config" / "com.vexmor.desktop" / ".window-state.json";
   const GeometryMap map = {{"main", GoodRecord}};
 
-  EXPECT_FALSE(WriteWindowStateFile(file, map).has_value());
+  StoredFile stored(file);
+  EXPECT_FALSE(WriteWindowStateFile(stored, map).has_value());
   EXPECT_EQ(Contents(file), FormatWindowState(map));
   EXPECT_EQ(EntriesOf(file.parent_path()), std::vector<std::string>{".window-state.json"});
 
-  const auto read = ReadWindowStateFile(file);
+  const auto read = ReadWindowStateFile(stored);
   ASSERT_TRUE(std::holds_alternative<GeometryMap>(read));
   EXPECT_EQ(std::get<GeometryMap>(read), map);
 }
@@ -317,7 +318,8 @@ TEST_F(WindowStateFileOnDisk, ReplacesALongerFileWhole) {
   const fs::path file = root_ / ".window-state.json";
   Put(file, std::string(10000, ' ') + FormatWindowState({{"main", GoodRecord}, {"old", GoodRecord}}));
 
-  EXPECT_FALSE(WriteWindowStateFile(file, {}).has_value());
+  StoredFile stored(file);
+  EXPECT_FALSE(WriteWindowStateFile(stored, {}).has_value());
   EXPECT_EQ(Contents(file), "{}");
 }
 
@@ -349,7 +351,8 @@ TEST_F(WindowStateFileOnDisk, AFailedWriteKeepsThePreviousFileAndLeavesNoTempora
     const fs::path file = row.arrange(root_);
     const std::vector<std::string> before = EntriesOf(root_);
 
-    const auto problem = WriteWindowStateFile(file, {{"main", GoodRecord}});
+    StoredFile stored(file);
+    const auto problem = WriteWindowStateFile(stored, {{"main", GoodRecord}});
 
     ASSERT_TRUE(problem.has_value());
     EXPECT_NE(problem->what.find(row.problem), std::string::npos) << problem->what;
@@ -379,7 +382,8 @@ TEST_F(WindowStateFileOnDisk, ReadingSaysWhyAFileIsUnusable) {
     SCOPED_TRACE(row.why);
     const fs::path file = root_ / row.name;
     row.arrange(file);
-    const auto read = ReadWindowStateFile(file);
+    StoredFile stored(file);
+    const auto read = ReadWindowStateFile(stored);
     ASSERT_TRUE(std::holds_alternative<StateFileProblem>(read));
     EXPECT_NE(std::get<StateFileProblem>(read).what.find(row.problem), std::string::npos)
         << std::get<StateFileProblem>(read).what;

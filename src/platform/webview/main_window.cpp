@@ -122,7 +122,7 @@ std::optional<SetupError> BuildMainWindow(Application& app) {
   AttachContextMenu(web_view, service_origin, *opener);
   AttachOpenFailedBar(web_view, *opener);
   // The window's preferences live as long as the process.
-  auto* preferences = new ShellPreferences();
+  auto* preferences = new ShellPreferences(app.g_application());
   ApplyKeptZoom(web_view, *preferences);
   AttachPermissionPrompt(web_view, service_origin, *preferences);
   AttachPageNotifications(web_view, app.g_application(), app.Handle(), *preferences);

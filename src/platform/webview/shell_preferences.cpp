@@ -1,18 +1,24 @@
 #include "platform/webview/shell_preferences.h"
 
-#include <glib.h>
+#include "core/settings.h"
 
 namespace vexmor::platform {
 
-ShellPreferences::ShellPreferences() : file_(ShellSettingsFilePath(g_get_user_config_dir())) {
+ShellPreferences::ShellPreferences(GApplication* application)
+    : file_(ShellSettingsFilePath(g_get_user_config_dir())),
+      writer_(ShellSettingsWriteDelay, [this](const std::string& content) {
+        if (auto problem = file_.Write(content)) g_debug("settings not saved: %s", problem->what.c_str());
+      }) {
   ShellSettingsRead read = ReadShellSettingsFile(file_);
   for (const std::string& problem : read.problems) g_debug("settings: %s", problem.c_str());
   settings_ = std::move(read.settings);
+  g_signal_connect(application, "shutdown", G_CALLBACK(OnShutdown), this);
 }
 
-void ShellPreferences::Save() const {
-  if (auto problem = WriteShellSettingsFile(file_, settings_))
-    g_debug("settings not saved: %s", problem->what.c_str());
+void ShellPreferences::Save() { writer_.Submit(FormatShellSettings(settings_)); }
+
+void ShellPreferences::OnShutdown(GApplication*, gpointer self) {
+  static_cast<ShellPreferences*>(self)->writer_.Flush();
 }
 
 }  // namespace vexmor::platform

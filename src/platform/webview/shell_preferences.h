@@ -1,10 +1,13 @@
 // The shell's own preferences as the window uses them: read once when the
-// window is built, written back (core/shell_settings_file.h) after each
-// change. Used on the main thread only.
+// window is built; each change is written back (core/shell_settings_file.h)
+// off the main thread once changes pause, and whatever is still waiting when
+// the application ends is written before it exits. Used on the main thread
+// only.
 #pragma once
 
-#include <filesystem>
+#include <gio/gio.h>
 
+#include "core/coalesced_writer.h"
 #include "core/shell_settings_file.h"
 
 namespace vexmor::platform {
@@ -12,18 +15,23 @@ namespace vexmor::platform {
 class ShellPreferences {
  public:
   // Reads $XDG_CONFIG_HOME/<identifier>/settings.json; what cannot be used
-  // falls back to the defaults.
-  ShellPreferences();
+  // falls back to the defaults. The last change is flushed when
+  // `application` shuts down.
+  explicit ShellPreferences(GApplication* application);
 
   ShellSettings& settings() { return settings_; }
   const ShellSettings& settings() const { return settings_; }
 
-  // Writes the settings; a failure keeps them in memory for the next try.
-  void Save() const;
+  // Queues the settings for writing; a failed write keeps them in memory for
+  // the next change.
+  void Save();
 
  private:
-  std::filesystem::path file_;
+  static void OnShutdown(GApplication*, gpointer self);
+
+  StoredFile file_;  // after the read, used on the writer's thread only
   ShellSettings settings_;
+  CoalescedWriter writer_;
 };
 
 }  // namespace vexmor::platform
