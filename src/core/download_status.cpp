@@ -1,5 +1,6 @@
 #include "core/download_status.h"
 
+#include <cerrno>
 #include <cmath>
 #include <iterator>
 
@@ -47,6 +48,22 @@ std::string FinishedDownloadText(std::string_view name) {
   return text;
 }
 
+DownloadFailure DestinationFailure(int error) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+      return DownloadFailure::NoSpace;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return DownloadFailure::NoAccess;
+    case ENAMETOOLONG:
+      return DownloadFailure::NameTooLong;
+    default:
+      return DownloadFailure::Destination;
+  }
+}
+
 std::string FailedDownloadText(std::string_view name, DownloadFailure failure,
                                unsigned http_status) {
   std::string text(texts::DownloadFailed);
@@ -59,6 +76,15 @@ std::string FailedDownloadText(std::string_view name, DownloadFailure failure,
       break;
     case DownloadFailure::Destination:
       text += texts::DownloadReasonCannotWrite;
+      break;
+    case DownloadFailure::NoSpace:
+      text += texts::DownloadReasonNoSpace;
+      break;
+    case DownloadFailure::NoAccess:
+      text += texts::DownloadReasonNoAccess;
+      break;
+    case DownloadFailure::NameTooLong:
+      text += texts::DownloadReasonNameTooLong;
       break;
     case DownloadFailure::Network:
       if (http_status >= 400) {

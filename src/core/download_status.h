@@ -24,9 +24,16 @@ std::string FinishedDownloadText(std::string_view name);
 // Why a download ended without its file.
 enum class DownloadFailure {
   Cancelled,    // the user, or the shell, stopped it
-  Destination,  // the file could not be created or written
+  Destination,  // the file could not be created or written, for another reason
+  NoSpace,      // the disk (or the user's quota) is full
+  NoAccess,     // the folder does not let the file be written
+  NameTooLong,  // the file system refuses the name
   Network,      // the server answered with an error, or the connection broke
 };
+
+// Why the file of a download could not be created or moved in, from the
+// errno of the call that failed.
+DownloadFailure DestinationFailure(int error);
 
 // "Не удалось загрузить report.zip: <reason>". For a network failure the
 // reason names the server's status when it is an error (400 and above), else

@@ -50,11 +50,12 @@ inline constexpr std::size_t UnpromptedOpensPerSecond = 3;
 
 // The web process extension and the window: the names of its messages (each
 // with one string: the refused URL, the clicked link's URL, the form's
-// action), and the URI a refused main-frame request is rewritten to, which no
+// action, the refused download's URL), and the URI a refused main-frame request is rewritten to, which no
 // one serves, so its load fails and the page stays as it was.
 inline constexpr std::string_view NavigationRefusedMessage = "vexmor.navigation-refused";
 inline constexpr std::string_view FrameLinkClickedMessage = "vexmor.frame-link-clicked";
 inline constexpr std::string_view FrameFormSubmittedMessage = "vexmor.frame-form-submitted";
+inline constexpr std::string_view FrameDownloadRefusedMessage = "vexmor.frame-download-refused";
 inline constexpr std::string_view RefusedNavigationUri = "vexmor-refused:navigation";
 
 // How long a later start waits for the running instance to answer before it

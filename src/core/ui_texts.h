@@ -68,8 +68,20 @@ inline constexpr std::string_view DownloadFailed = "Не удалось загр
 inline constexpr std::string_view DownloadReasonCancelled = "загрузка отменена";
 inline constexpr std::string_view DownloadReasonCannotWrite =
     "файл не удалось записать в папку загрузок";
+inline constexpr std::string_view DownloadReasonNoSpace = "на диске не хватает места";
+inline constexpr std::string_view DownloadReasonNoAccess = "нет прав на запись в папку загрузок";
+inline constexpr std::string_view DownloadReasonNameTooLong =
+    "файловая система не принимает такое длинное имя";
 inline constexpr std::string_view DownloadReasonConnection = "соединение с сервером прервалось";
 inline constexpr std::string_view DownloadReasonServer = "сервер ответил ошибкой";
+// The row that stands for the older downloads beyond the bar's last rows
+// ("ещё 51"); its button opens the Downloads folder.
+inline constexpr std::string_view DownloadMore = "ещё";
+inline constexpr std::string_view DownloadOpenFolder = "Открыть папку загрузок";
+// Said once when frames of other sites in the page try to save files unasked.
+inline constexpr std::string_view DownloadFrameRefused =
+    "Встроенное содержимое другого сайта пыталось без вашего действия сохранить файлы. "
+    "Загрузка запрещена.";
 inline constexpr std::string_view DownloadNotificationTitle = "Загрузка завершена";
 // Units of a byte count: bytes, then binary kilo-, mega-, giga- and terabytes.
 inline constexpr std::string_view ByteUnits[] = {"Б", "КБ", "МБ", "ГБ", "ТБ"};

@@ -135,12 +135,12 @@ class DownloadTest(ShellTestCase):
         def writing():
             """The download has its file and the engine writes."""
             self.assertTrue(started.wait(20))
-            # (GIO may add a passing temporary file of its own.)
-            files = {"big.zip", "big.zip.wkdownload"}
+            # The reserved name, and the engine's partial file in the
+            # download's private folder (GIO may add a passing temporary file).
             deadline = time.monotonic() + 20
-            while time.monotonic() < deadline and not files <= set(os.listdir(self.desktop.downloads)):
+            while time.monotonic() < deadline and not self._partial_written():
                 time.sleep(0.05)
-            self.assertLessEqual(files, set(os.listdir(self.desktop.downloads)))
+            self.assertTrue(self._partial_written(), os.listdir(self.desktop.downloads))
 
         def end_mid_body():
             writing()
@@ -166,6 +166,13 @@ class DownloadTest(ShellTestCase):
                 time.sleep(1.5)
                 self.assertEqual(os.listdir(self.desktop.downloads), [])
         drop.set()
+
+    def _partial_written(self):
+        names = os.listdir(self.desktop.downloads)
+        private = [n for n in names if n.startswith(".vexmor-download-")]
+        return "big.zip" in names and any(
+            "big.zip.wkdownload" in os.listdir(os.path.join(self.desktop.downloads, p))
+            for p in private)
 
     @staticmethod
     def _read(path):

@@ -25,7 +25,10 @@ from harness import DEFAULT_TIMEOUT, Desktop  # noqa: E402
 
 NOTIFICATIONS = "показывать уведомления"
 GEOLOCATION = "определять ваше местоположение"
-HOSTS = ["vexmor.com", "www.vexmor.com", "api.vexmor.com", "cf.vexmor.com", "github.com"]
+# A copy of the service on a host too long for the prompt (VEXMOR_URL).
+LONG_HOST = "review-of-the-notifications-branch-for-the-console.preview.staging.vexmor.com"
+HOSTS = ["vexmor.com", "www.vexmor.com", "api.vexmor.com", "cf.vexmor.com", "github.com",
+         LONG_HOST]
 
 # Reports the page's height (a prompt above the page makes it smaller), then
 # asks for notifications, shows one when allowed, and asks for the position.
@@ -161,6 +164,29 @@ class PermissionTest(unittest.TestCase):
         time.sleep(0.3)
         self.desktop.click(window)
         return since
+
+    def test_a_long_host_wraps_within_the_window_and_keeps_its_end(self):
+        shell = self.desktop.start_shell(vexmor_url="https://%s" % LONG_HOST)
+        self.addCleanup(shell.end)
+        self.assertIsNotNone(self.reports.wait("service", "loaded"), shell.output())
+        window = self.desktop.wait_for_window()
+        self.desktop.run("xdotool", "windowsize", str(window), "420", "500")
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and self.desktop.window_size(window) != (420, 500):
+            time.sleep(0.05)
+        size = self.desktop.window_size(window)
+        self.ask(window, "service")
+        # Its start and its end, the part that names the site, with "…" between.
+        shown = LONG_HOST[:16] + "…" + LONG_HOST[-31:]
+        text = "%s запрашивает разрешение: %s" % (shown, NOTIFICATIONS)
+        extents = wait_widget(self.desktop, "label", text)
+        self.assertIsNotNone(extents, shell.output())
+        time.sleep(0.5)
+        self.desktop.screenshot(screenshot_path("permission-prompt-long-host.png"))
+        self.assertEqual(self.desktop.window_size(window), size)
+        x, y, width, height = extents
+        self.assertLess(width, size[0])
+        self.assertGreater(height, 30, "the label did not wrap")
 
     def test_service_page_asks_and_the_answer_is_kept(self):
         shell, window, loaded = self.open_window("service")

@@ -32,10 +32,38 @@ class DownloadReservation : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
+  // The folder's entries apart from the downloads' private folders.
   std::set<std::string> Names() const {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) names.insert(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      if (!IsPrivate(entry.path())) names.insert(entry.path().filename());
+    }
     return names;
+  }
+
+  std::vector<fs::path> PrivateDirs() const {
+    std::vector<fs::path> dirs;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      if (IsPrivate(entry.path())) dirs.push_back(entry.path());
+    }
+    return dirs;
+  }
+
+  static bool IsPrivate(const fs::path& path) {
+    return path.filename().string().rfind(".vexmor-download-", 0) == 0;
+  }
+
+  static std::string Read(const fs::path& path) {
+    std::ifstream file(path);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  }
+
+  // What the engine does: writes "<destination>.wkdownload", then renames it
+  // to the destination.
+  static void EngineWrites(const ReservedFile& file, const std::string& content) {
+    const std::string partial = file.engine_path() + ".wkdownload";
+    Write(partial, content);
+    fs::rename(partial, file.engine_path());
   }
 
   static void Write(const fs::path& path, const std::string& content) {
@@ -121,6 +149,66 @@ TEST_F(DownloadReservation, ReleaseRemovesOnlyTheReservedFile) {
   // A kept reservation stays when the object goes.
   { auto kept = std::get<ReservedFile>(ReserveDownloadFile("c.txt", dir_.string())); }
   EXPECT_EQ(Names(), (std::set<std::string>{"b.txt", "c.txt"}));
+}
+
+TEST_F(DownloadReservation, TheEngineWritesInAPrivateFolderAndNothingPlantedIsTouched) {
+  const fs::path victim = dir_ / "victim";
+  fs::create_directory(victim);
+  Write(victim / "file", "victim's");
+  const fs::path downloads = dir_ / "Downloads";
+  fs::create_directory(downloads);
+  // What a user or an earlier server left: the engine's own names, one of
+  // them a link out of the folder.
+  fs::create_symlink(victim / "file", downloads / "planted.txt.wkdownload");
+  Write(downloads / "notes.txt.wkdownload", "user's notes");
+  Write(downloads / "notes.txt.wkdownload~", "user's backup");
+
+  for (const char* name : {"planted.txt", "notes.txt", "planted.txt.wkdownload"}) {
+    SCOPED_TRACE(name);
+    auto file = std::get<ReservedFile>(ReserveDownloadFile(name, downloads.string()));
+    const fs::path private_dir = fs::path(file.engine_path()).parent_path();
+    EXPECT_EQ(private_dir.parent_path(), downloads);
+    EXPECT_EQ(fs::status(private_dir).permissions() & fs::perms::all, fs::perms::owner_all);
+    EngineWrites(file, std::string("download of ") + name);
+    const auto landed = file.Land();
+    ASSERT_TRUE(std::holds_alternative<std::string>(landed));
+    const fs::path path = std::get<std::string>(landed);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path))) << path;
+    EXPECT_EQ(Read(path), std::string("download of ") + name);
+    EXPECT_FALSE(fs::exists(private_dir));
+  }
+  // The name of the planted link is taken: that download got the next one.
+  EXPECT_TRUE(fs::exists(downloads / "planted.txt (1).wkdownload"));
+  EXPECT_EQ(Read(victim / "file"), "victim's");
+  EXPECT_TRUE(fs::is_symlink(downloads / "planted.txt.wkdownload"));
+  EXPECT_EQ(Read(downloads / "notes.txt.wkdownload"), "user's notes");
+  EXPECT_EQ(Read(downloads / "notes.txt.wkdownload~"), "user's backup");
+}
+
+TEST_F(DownloadReservation, LandingNeverReplacesAFileThatTookTheName) {
+  auto file = std::get<ReservedFile>(ReserveDownloadFile("a.txt", dir_.string()));
+  EngineWrites(file, "download");
+  // Another program put its own file, then a link, in place of the reservation.
+  fs::remove(file.path());
+  Write(file.path(), "someone else's");
+  fs::create_symlink(dir_ / "elsewhere", dir_ / "a (1).txt");
+  const auto landed = file.Land();
+  ASSERT_TRUE(std::holds_alternative<std::string>(landed));
+  EXPECT_EQ(std::get<std::string>(landed), (dir_ / "a (2).txt").string());
+  EXPECT_EQ(Read(dir_ / "a.txt"), "someone else's");
+  EXPECT_EQ(Read(dir_ / "a (2).txt"), "download");
+  EXPECT_FALSE(fs::exists(dir_ / "elsewhere"));
+  EXPECT_TRUE(PrivateDirs().empty());
+}
+
+TEST_F(DownloadReservation, AnEndedDownloadLeavesNoPrivateFolder) {
+  auto released = std::get<ReservedFile>(ReserveDownloadFile("a.txt", dir_.string()));
+  Write(released.engine_path() + ".wkdownload", "partial");
+  Write(released.engine_path() + ".wkdownload~", "backup");
+  released.Release();
+  { auto dropped = std::get<ReservedFile>(ReserveDownloadFile("b.txt", dir_.string())); }
+  EXPECT_TRUE(PrivateDirs().empty());
+  EXPECT_EQ(Names(), std::set<std::string>{"b.txt"});
 }
 
 }  // namespace

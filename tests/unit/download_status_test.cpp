@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <optional>
 
 #include "core/response_download.h"
@@ -40,6 +41,15 @@ TEST(DownloadStatus, Lines) {
       {"cancelled", FailedDownloadText("a.zip", DownloadFailure::Cancelled, 200),
        "Не удалось загрузить a.zip: загрузка отменена"},
       {"not written", FailedDownloadText("a.zip", DownloadFailure::Destination, 200),
+       "Не удалось загрузить a.zip: файл не удалось записать в папку загрузок"},
+      {"a full disk names the disk", FailedDownloadText("a.zip", DestinationFailure(ENOSPC), 0),
+       "Не удалось загрузить a.zip: на диске не хватает места"},
+      {"a read-only folder", FailedDownloadText("a.zip", DestinationFailure(EACCES), 0),
+       "Не удалось загрузить a.zip: нет прав на запись в папку загрузок"},
+      {"a name the file system refuses",
+       FailedDownloadText("a.zip", DestinationFailure(ENAMETOOLONG), 0),
+       "Не удалось загрузить a.zip: файловая система не принимает такое длинное имя"},
+      {"any other destination errno", FailedDownloadText("a.zip", DestinationFailure(ENOTDIR), 0),
        "Не удалось загрузить a.zip: файл не удалось записать в папку загрузок"},
       {"the server's error status", FailedDownloadText("a.zip", DownloadFailure::Network, 404),
        "Не удалось загрузить a.zip: сервер ответил ошибкой 404"},

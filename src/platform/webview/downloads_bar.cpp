@@ -1,5 +1,6 @@
 #include "platform/webview/downloads_bar.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -14,12 +15,21 @@ namespace {
 
 constexpr char BarKey[] = "vexmor-downloads-bar";
 constexpr char DestinationFailedKey[] = "vexmor-destination-failed";
+constexpr char LandedKey[] = "vexmor-landed-path";
+constexpr char FrameRefusedKey[] = "vexmor-frame-downloads-refused";
+
+// The bar shows the latest downloads' rows; a row below them stands for the
+// others and opens the folder. So the bar's height is bounded and never
+// grows the window, however many downloads a page starts.
+constexpr int MaxShownRows = 3;
 
 enum Response { Cancel = 1, Open, ShowInFolder, Close };
 
 // What the rows of one window share.
 struct DownloadsBar {
   GtkWidget* rows;
+  GtkWidget* more;        // the row that stands for the rows not shown
+  GtkWidget* more_label;
   GApplication* app;
   Opener* opener;
 };
@@ -83,6 +93,8 @@ std::string RequestedName(WebKitDownload* download) {
   const size_t slash = name.rfind('/');
   return slash == std::string::npos ? name : name.substr(slash + 1);
 }
+
+void ShowLatestRows(DownloadsBar& bar);
 
 GtkWidget* AddButton(GtkInfoBar* info_bar, std::string_view text, Response response) {
   return gtk_info_bar_add_button(info_bar, std::string(text).c_str(), response);
@@ -162,8 +174,9 @@ void DownloadRow::OnFailed(WebKitDownload* download, GError* error, gpointer sel
   row->failed_ = true;
   if (row->path_.empty()) row->name_ = RequestedName(download);
   DownloadFailure failure = DownloadFailure::Network;
-  if (g_object_get_data(G_OBJECT(download), DestinationFailedKey) ||
-      g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_DESTINATION)) {
+  if (const gpointer destination_error = g_object_get_data(G_OBJECT(download), DestinationFailedKey)) {
+    failure = DestinationFailure(GPOINTER_TO_INT(destination_error));
+  } else if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_DESTINATION)) {
     failure = DownloadFailure::Destination;
   } else if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR,
                              WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) {
@@ -174,9 +187,18 @@ void DownloadRow::OnFailed(WebKitDownload* download, GError* error, gpointer sel
   row->End(GTK_MESSAGE_ERROR, FailedDownloadText(row->name_, failure, status));
 }
 
-void DownloadRow::OnFinished(WebKitDownload*, gpointer self) {
+void DownloadRow::OnFinished(WebKitDownload* download, gpointer self) {
   auto* row = static_cast<DownloadRow*>(self);
   if (row->failed_) return;  // the failure has been shown
+  if (const gpointer error = g_object_get_data(G_OBJECT(download), DestinationFailedKey)) {
+    row->End(GTK_MESSAGE_ERROR,
+             FailedDownloadText(row->name_, DestinationFailure(GPOINTER_TO_INT(error)), 0));
+    return;
+  }
+  if (const auto* landed = static_cast<const char*>(g_object_get_data(G_OBJECT(download), LandedKey))) {
+    row->path_ = landed;
+    row->name_ = Utf8Name(row->path_);
+  }
   row->End(GTK_MESSAGE_INFO, FinishedDownloadText(row->name_));
   gtk_widget_show(row->open_);
   gtk_widget_show(row->show_in_folder_);
@@ -208,10 +230,12 @@ void DownloadRow::OnResponse(GtkInfoBar*, gint response, gpointer self) {
     case ShowInFolder:
       ShowInFileManager(row->path_, *row->bar_.opener);
       break;
-    case Close:
+    case Close: {
+      DownloadsBar& bar = row->bar_;
       gtk_widget_destroy(row->info_bar_);  // deletes the row
+      ShowLatestRows(bar);                 // an older row takes its place
       return;
-      break;
+    }
     default:
       break;
   }
@@ -220,15 +244,56 @@ void DownloadRow::OnResponse(GtkInfoBar*, gint response, gpointer self) {
 void DeleteRow(GtkWidget*, gpointer row) { delete static_cast<DownloadRow*>(row); }
 void DeleteBar(gpointer bar) { delete static_cast<DownloadsBar*>(bar); }
 
+// Shows the latest rows (the last ones packed) and counts the others in the
+// "more" row.
+void ShowLatestRows(DownloadsBar& bar) {
+  GList* rows = gtk_container_get_children(GTK_CONTAINER(bar.rows));
+  const int hidden = std::max(0, static_cast<int>(g_list_length(rows)) - MaxShownRows);
+  int index = 0;
+  for (GList* row = rows; row; row = row->next, ++index)
+    gtk_widget_set_visible(GTK_WIDGET(row->data), index >= hidden);
+  g_list_free(rows);
+  const std::string more = std::string(texts::DownloadMore) + " " + std::to_string(hidden);
+  gtk_label_set_text(GTK_LABEL(bar.more_label), more.c_str());
+  gtk_widget_set_visible(bar.more, hidden > 0);
+}
+
+void OnMoreResponse(GtkInfoBar*, gint, gpointer data) {
+  auto& bar = *static_cast<DownloadsBar*>(data);
+  const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  if (gchar* uri = folder ? g_filename_to_uri(folder, nullptr, nullptr) : nullptr) {
+    bar.opener->Open(uri);
+    g_free(uri);
+  }
+}
+
 DownloadsBar& Bar(WebKitWebView* web_view, GApplication* app, Opener& opener) {
   if (auto* bar = static_cast<DownloadsBar*>(g_object_get_data(G_OBJECT(web_view), BarKey)))
     return *bar;
   GtkWidget* rows = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  GtkWidget* more = gtk_info_bar_new();
+  GtkWidget* more_label = gtk_label_new(nullptr);
+  gtk_label_set_xalign(GTK_LABEL(more_label), 0);
+  gtk_widget_set_hexpand(more_label, TRUE);
+  gtk_container_add(GTK_CONTAINER(gtk_info_bar_get_content_area(GTK_INFO_BAR(more))), more_label);
+  AddButton(GTK_INFO_BAR(more), texts::DownloadOpenFolder, Open);
+  gtk_widget_show_all(gtk_info_bar_get_content_area(GTK_INFO_BAR(more)));
+  gtk_widget_show_all(gtk_info_bar_get_action_area(GTK_INFO_BAR(more)));
+  gtk_box_pack_end(BottomBars(web_view), more, FALSE, FALSE, 0);
   gtk_box_pack_end(BottomBars(web_view), rows, FALSE, FALSE, 0);
   gtk_widget_show(rows);
-  auto* bar = new DownloadsBar{rows, app, &opener};
+  auto* bar = new DownloadsBar{rows, more, more_label, app, &opener};
   g_object_set_data_full(G_OBJECT(web_view), BarKey, bar, DeleteBar);
+  g_signal_connect(more, "response", G_CALLBACK(OnMoreResponse), bar);
   return *bar;
+}
+
+void OnFrameRefusedResponse(GtkInfoBar* info_bar, gint, gpointer) {
+  gtk_widget_destroy(GTK_WIDGET(info_bar));
+}
+
+void ForgetFrameRefused(GtkWidget*, gpointer web_view) {
+  g_object_set_data(G_OBJECT(web_view), FrameRefusedKey, nullptr);
 }
 
 }  // namespace
@@ -239,10 +304,33 @@ void ShowDownload(WebKitWebView* web_view, WebKitDownload* download, GApplicatio
   auto* row = new DownloadRow(bar, download);
   g_signal_connect(row->widget(), "destroy", G_CALLBACK(DeleteRow), row);
   gtk_box_pack_start(GTK_BOX(bar.rows), row->widget(), FALSE, FALSE, 0);
+  ShowLatestRows(bar);
 }
 
-void MarkDestinationFailed(WebKitDownload* download) {
-  g_object_set_data(G_OBJECT(download), DestinationFailedKey, GINT_TO_POINTER(1));
+void MarkDestinationFailed(WebKitDownload* download, int error) {
+  g_object_set_data(G_OBJECT(download), DestinationFailedKey, GINT_TO_POINTER(error));
+}
+
+void MarkLanded(WebKitDownload* download, const std::string& path) {
+  g_object_set_data_full(G_OBJECT(download), LandedKey, g_strdup(path.c_str()), g_free);
+}
+
+void ShowFrameDownloadsRefused(WebKitWebView* web_view) {
+  if (g_object_get_data(G_OBJECT(web_view), FrameRefusedKey)) return;  // said already
+  GtkWidget* info_bar = gtk_info_bar_new();
+  gtk_info_bar_set_message_type(GTK_INFO_BAR(info_bar), GTK_MESSAGE_WARNING);
+  GtkWidget* label = gtk_label_new(std::string(texts::DownloadFrameRefused).c_str());
+  gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
+  gtk_label_set_line_wrap_mode(GTK_LABEL(label), PANGO_WRAP_WORD_CHAR);
+  gtk_label_set_xalign(GTK_LABEL(label), 0);
+  gtk_widget_set_hexpand(label, TRUE);
+  gtk_container_add(GTK_CONTAINER(gtk_info_bar_get_content_area(GTK_INFO_BAR(info_bar))), label);
+  AddButton(GTK_INFO_BAR(info_bar), texts::DownloadClose, Close);
+  g_signal_connect(info_bar, "response", G_CALLBACK(OnFrameRefusedResponse), nullptr);
+  g_signal_connect(info_bar, "destroy", G_CALLBACK(ForgetFrameRefused), web_view);
+  g_object_set_data(G_OBJECT(web_view), FrameRefusedKey, info_bar);
+  gtk_box_pack_end(BottomBars(web_view), info_bar, FALSE, FALSE, 0);
+  gtk_widget_show_all(info_bar);
 }
 
 }  // namespace vexmor::platform

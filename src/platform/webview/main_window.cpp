@@ -116,6 +116,7 @@ std::optional<SetupError> BuildMainWindow(Application& app) {
   const std::string label(MainWindowLabel);
   AttachCommandBridge(content, web_view, label, app.context().permissions);
   g_object_unref(content);
+  AttachFrameDownloadRule(web_view);
   AttachNavigationCallback(web_view, app.Handle(), service_origin, *opener);
   AttachRecovery(web_view, service_origin);
   AttachUnshowableResponseDownloads(web_view);

@@ -6,6 +6,7 @@
 
 #include "core/navigation_policy.h"
 #include "core/permission_answer.h"
+#include "core/permission_prompt_text.h"
 #include "core/ui_texts.h"
 #include "platform/webview/window_content.h"
 
@@ -48,34 +49,6 @@ std::vector<PermissionKind> KindsOf(WebKitPermissionRequest* request) {
   return {};
 }
 
-std::string_view WhatText(PermissionKind kind) {
-  switch (kind) {
-    case PermissionKind::Notifications:
-      return texts::PermissionNotifications;
-    case PermissionKind::ClipboardRead:
-      return texts::PermissionClipboardRead;
-    case PermissionKind::Geolocation:
-      return texts::PermissionGeolocation;
-    case PermissionKind::Camera:
-      return texts::PermissionCamera;
-    case PermissionKind::Microphone:
-      return texts::PermissionMicrophone;
-    case PermissionKind::ScreenSharing:
-      return texts::PermissionScreenSharing;
-  }
-  return {};
-}
-
-std::string PromptText(const url::Url& page, const std::vector<PermissionKind>& kinds) {
-  std::string text = page.SerializedHost().value_or("");
-  text += texts::PermissionAsks;
-  for (std::size_t i = 0; i < kinds.size(); ++i) {
-    if (i > 0) text += texts::PermissionAnd;
-    text += WhatText(kinds[i]);
-  }
-  return text;
-}
-
 void Finish(OpenRequest* open, PermissionAnswer answer) {
   if (answer == PermissionAnswer::Allow) {
     webkit_permission_request_allow(open->request);
@@ -115,8 +88,11 @@ void ShowPrompt(PermissionPrompt& prompt, WebKitPermissionRequest* request, cons
                                std::move(origin), std::move(kinds), bar};
   g_object_set_data_full(G_OBJECT(bar), OpenRequestKey, open, DeleteOpenRequest);
   gtk_info_bar_set_message_type(GTK_INFO_BAR(bar), GTK_MESSAGE_QUESTION);
-  GtkWidget* label = gtk_label_new(PromptText(page, open->kinds).c_str());
+  GtkWidget* label = gtk_label_new(PermissionPromptText(page, open->kinds).c_str());
+  // Wraps within the window, inside a long host too, rather than widening it.
   gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
+  gtk_label_set_line_wrap_mode(GTK_LABEL(label), PANGO_WRAP_WORD_CHAR);
+  gtk_widget_set_hexpand(label, TRUE);
   gtk_label_set_xalign(GTK_LABEL(label), 0);
   gtk_container_add(GTK_CONTAINER(gtk_info_bar_get_content_area(GTK_INFO_BAR(bar))), label);
   gtk_info_bar_add_button(GTK_INFO_BAR(bar), std::string(texts::PermissionDeny).c_str(),

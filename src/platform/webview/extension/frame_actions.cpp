@@ -15,7 +15,12 @@ WebKitWebExtension* the_extension = nullptr;
 // frame's: a link in a frame aimed at that frame or another frame, or a link
 // in the main frame aimed at a frame by name. Modified and middle clicks are
 // new-window requests and are left out.
-constexpr char ClickListenerScript[] = R"JS((function (report) {
+//
+// It also judges a link's "download" attribute in a frame of another origin
+// than the main frame's, as the first listener of the click (on the window,
+// capturing): without the user's click or a user action still in force, the
+// download is cancelled and reported.
+constexpr char ClickListenerScript[] = R"JS((function (report, refuseDownload) {
   function linkOf(event) {
     for (var node = event.target; node; node = node.parentNode) {
       if ((node.localName === 'a' || node.localName === 'area') &&
@@ -55,6 +60,20 @@ constexpr char ClickListenerScript[] = R"JS((function (report) {
     var link = linkOf(event);
     if (link && navigatesAFrame(link)) report(link.href);
   });
+  function isForeignFrame() {
+    if (window === window.top) return false;
+    var ancestors = location.ancestorOrigins;
+    var top = ancestors && ancestors.length ? ancestors[ancestors.length - 1] : null;
+    return self.origin === 'null' || self.origin !== top;
+  }
+  window.addEventListener('click', function (event) {
+    var link = linkOf(event);
+    if (!link || !link.hasAttribute('download') || !isForeignFrame()) return;
+    if (event.isTrusted || (navigator.userActivation && navigator.userActivation.isActive))
+      return;
+    event.preventDefault();
+    refuseDownload(link.href);
+  }, true);
 }))JS";
 
 void Tell(WebKitWebPage* page, std::string_view name, const char* value) {
@@ -71,15 +90,25 @@ void ReportFrameLink(const char* uri, gpointer data) {
   Tell(page, FrameLinkClickedMessage, uri);
 }
 
+void ReportRefusedDownload(const char* uri, gpointer data) {
+  WebKitWebPage* page = webkit_web_extension_get_page(the_extension, GPOINTER_TO_SIZE(data));
+  if (!page || !uri) return;
+  g_debug("download from a frame of another site refused: %s", uri);
+  Tell(page, FrameDownloadRefusedMessage, uri);
+}
+
 void OnWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame,
                            gpointer) {
   JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
   JSCValue* install = jsc_context_evaluate(context, ClickListenerScript, -1);
-  JSCValue* report = jsc_value_new_function(
-      context, nullptr, G_CALLBACK(ReportFrameLink),
-      GSIZE_TO_POINTER(static_cast<gsize>(webkit_web_page_get_id(page))), nullptr, G_TYPE_NONE, 1,
-      G_TYPE_STRING);
-  g_object_unref(jsc_value_function_call(install, JSC_TYPE_VALUE, report, G_TYPE_NONE));
+  const gpointer page_id = GSIZE_TO_POINTER(static_cast<gsize>(webkit_web_page_get_id(page)));
+  JSCValue* report = jsc_value_new_function(context, nullptr, G_CALLBACK(ReportFrameLink), page_id,
+                                            nullptr, G_TYPE_NONE, 1, G_TYPE_STRING);
+  JSCValue* refuse = jsc_value_new_function(context, nullptr, G_CALLBACK(ReportRefusedDownload),
+                                            page_id, nullptr, G_TYPE_NONE, 1, G_TYPE_STRING);
+  g_object_unref(jsc_value_function_call(install, JSC_TYPE_VALUE, report, JSC_TYPE_VALUE, refuse,
+                                         G_TYPE_NONE));
+  g_object_unref(refuse);
   g_object_unref(report);
   g_object_unref(install);
   g_object_unref(context);

@@ -1,7 +1,9 @@
 // The user's actions that navigate a frame rather than the main frame, told
 // to the window before the engine asks it about them: a link clicked in a
 // frame or aimed at one (a click listener in a script world of its own in
-// every frame) and a form a user submitted to a frame.
+// every frame) and a form a user submitted to a frame. A link's download in
+// a frame of another site that the user did not start is refused here, where
+// the frame is known, and told to the window.
 #pragma once
 
 #include <webkit2/webkit-web-extension.h>
