@@ -13,6 +13,7 @@ import urllib.parse
 
 from desktop_services import RecordingServices, click_widget, wait_widget, widget_extents
 from harness import ShellTestCase, page
+from test_hostile_downloads import download_links
 
 BUTTON = "push button"
 LABEL = "label"
@@ -171,6 +172,7 @@ class DownloadBarTest(ShellTestCase):
         self.serve("/files/broken", dropped("broken.zip", gates["broken"]))
         self.serve("/files/cancelled", dropped("cancelled.zip", gates["cancelled"]))
         self.serve("/files/missing", lambda _: (404, attachment_headers("missing.zip"), b"not here"))
+        self.serve("/page/missing-link", page("missing-link", download_links(["/files/missing"])))
         shell, window = self.open_shell_on(page("start"))
 
         def drop():
@@ -185,13 +187,15 @@ class DownloadBarTest(ShellTestCase):
              "Не удалось загрузить broken.zip: соединение с сервером прервалось"),
             ("the user cancels", "/files/cancelled", "cancelled.zip", cancel,
              "Не удалось загрузить cancelled.zip: загрузка отменена"),
-            ("the server answers with an error", "/files/missing", "missing.zip", lambda: None,
+            # A main-frame answer with an error status is the error page, not a
+            # download; a link's download still meets it.
+            ("the server answers with an error", "/page/missing-link", "missing.zip", lambda: None,
              "Не удалось загрузить missing.zip: сервер ответил ошибкой 404"),
         ]
         for why, route, name, end, line in cases:
             with self.subTest(why):
                 self.service.go_to(route)
-                if route != "/files/missing":
+                if route != "/page/missing-link":
                     self.assertIsNotNone(wait_widget(self.desktop, BUTTON, "Отменить"),
                                          shell.output())
                 end()

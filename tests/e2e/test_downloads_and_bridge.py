@@ -127,9 +127,6 @@ class DownloadTest(ShellTestCase):
             raise ConnectionAbortedError()
 
         self.serve("/files/big", dropped)
-        self.serve("/files/missing", lambda _: (404, {
-            "Content-Type": "application/octet-stream",
-            "Content-Disposition": 'attachment; filename="missing.zip"'}, b"not here"))
         shell, window = self.open_shell_on(page("start"))
 
         def writing():
@@ -154,7 +151,6 @@ class DownloadTest(ShellTestCase):
         cases = [
             # why, route, what happens while it runs
             ("the server drops the connection mid-body", "/files/big", end_mid_body),
-            ("the server answers with an error status", "/files/missing", lambda: None),
             ("the window is closed mid-body", "/files/big", close_mid_body),
         ]
         for why, route, meanwhile in cases:
