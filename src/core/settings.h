@@ -48,6 +48,10 @@ inline constexpr std::array<std::string_view, 2> HandedOverSchemes = {"mailto", 
 // at most this many in any second.
 inline constexpr std::size_t UnpromptedOpensPerSecond = 3;
 
+// A new window opened without an address, which the page may still send
+// somewhere, is dropped when it has not gone anywhere within this time.
+inline constexpr std::chrono::seconds BlankWindowLifetime{10};
+
 // The web process extension and the window: the names of its messages (each
 // with one string: the refused URL, the clicked link's URL, the form's
 // action, the refused download's URL), and the URI a refused main-frame request is rewritten to, which no

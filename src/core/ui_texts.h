@@ -55,6 +55,15 @@ inline constexpr std::string_view PageNotAnswering = "Страница не от
 inline constexpr std::string_view PageNotAnsweringWait = "Подождать";
 inline constexpr std::string_view PageNotAnsweringReload = "Перезагрузить";
 
+// The page's own dialogs: alert, confirm, prompt and the question asked
+// before the page is left or reloaded.
+inline constexpr std::string_view DialogOk = "ОК";
+inline constexpr std::string_view DialogCancel = "Отмена";
+inline constexpr std::string_view LeavePageTitle = "Покинуть страницу?";
+inline constexpr std::string_view LeavePageText = "Внесённые изменения могут не сохраниться.";
+inline constexpr std::string_view LeavePageStay = "Остаться";
+inline constexpr std::string_view LeavePageLeave = "Покинуть";
+
 // Downloads: the bar's buttons, its lines ("<name> — 1,2 МБ из 3,4 МБ",
 // "Загружено: <name>", "Не удалось загрузить <name>: <reason>") and the
 // notification of a download that finished while the window was not in front.

@@ -8,7 +8,14 @@
 namespace vexmor::platform {
 
 AnswerDeadline::AnswerDeadline(WebKitWebView* web_view, url::Url service_origin)
-    : web_view_(web_view), service_origin_(std::move(service_origin)) {}
+    : web_view_(web_view),
+      service_origin_(std::move(service_origin)),
+      dialogs_(ScriptDialogsOf(web_view)) {
+  if (!dialogs_) return;
+  dialog_watch_ = std::make_shared<ScriptDialogs::OpenChanged>(
+      [this](bool open) { OnDialogOpenChanged(open); });
+  dialogs_->Watch(dialog_watch_);
+}
 
 AnswerDeadline::~AnswerDeadline() { Disarm(); }
 
@@ -32,6 +39,10 @@ void AnswerDeadline::OnResponse() { Disarm(); }
 
 void AnswerDeadline::Arm() {
   Disarm();
+  if (dialogs_ && dialogs_->open()) {
+    held_ = true;
+    return;
+  }
   const char* uri = webkit_web_view_get_uri(web_view_);
   const std::optional<url::Url> url = url::Url::Parse(uri ? uri : "");
   if (!url || !IsShownInWindow(*url, service_origin_)) return;
@@ -42,6 +53,16 @@ void AnswerDeadline::Arm() {
 void AnswerDeadline::Disarm() {
   if (timer_) g_source_remove(timer_);
   timer_ = 0;
+  held_ = false;
+}
+
+void AnswerDeadline::OnDialogOpenChanged(bool open) {
+  if (open && timer_) {
+    Disarm();
+    held_ = true;
+  } else if (!open && held_) {
+    Arm();
+  }
 }
 
 gboolean AnswerDeadline::OnExpired(gpointer self) {

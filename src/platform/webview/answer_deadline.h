@@ -8,9 +8,17 @@
 //
 // The owner passes the view's reports on; stopping the load makes the engine
 // report it as cancelled, and StoppedLoad tells that failure apart.
+//
+// While one of the page's dialogs is open (platform/webview/script_dialogs.h)
+// its web process takes nothing in, the response included: the limit is held
+// off, and runs in full again once the dialog is answered.
 #pragma once
 
+#include <memory>
+
 #include <webkit2/webkit2.h>
+
+#include "platform/webview/script_dialogs.h"
 
 #include "url/url.h"
 
@@ -35,10 +43,14 @@ class AnswerDeadline {
 
   void Arm();
   void Disarm();
+  void OnDialogOpenChanged(bool open);
 
   WebKitWebView* web_view_;
   url::Url service_origin_;
+  ScriptDialogs* dialogs_;  // the view's, when it has them
+  std::shared_ptr<ScriptDialogs::OpenChanged> dialog_watch_;
   guint timer_ = 0;
+  bool held_ = false;  // armed while a dialog is open: runs once it is answered
   bool stopped_ = false;
 };
 

@@ -30,12 +30,14 @@ void HandOver::Act(NavigationRoute route, const url::Url& url) {
 
 void HandOver::ActUnprompted(NavigationRoute route, const url::Url& url) {
   if (route != NavigationRoute::OpenInBrowser && route != NavigationRoute::SignIn) return;
-  if (!unprompted_.Admit(OpenRateLimit::Clock::now())) {
-    g_debug("%s: dropped, more than %zu unprompted opens in a second", url.Serialize().c_str(),
-            UnpromptedOpensPerSecond);
-    return;
-  }
-  Act(route, url);
+  if (AdmitUnprompted(url.Serialize())) Act(route, url);
+}
+
+bool HandOver::AdmitUnprompted(std::string_view what) {
+  if (unprompted_.Admit(OpenRateLimit::Clock::now())) return true;
+  g_debug("%.*s: dropped, more than %zu unprompted opens in a second",
+          static_cast<int>(what.size()), what.data(), UnpromptedOpensPerSecond);
+  return false;
 }
 
 }  // namespace vexmor::platform

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "core/navigation_route.h"
 #include "core/open_external.h"
@@ -27,6 +28,10 @@ class HandOver {
   // The same for what no click in the main frame asked for (new windows,
   // refusals the web process reports): dropped beyond the rate limit.
   void ActUnprompted(NavigationRoute route, const url::Url& url);
+
+  // Whether one more unprompted open (`what`, for the debug log) is within
+  // the rate limit; an admitted one counts.
+  bool AdmitUnprompted(std::string_view what);
 
  private:
   std::unique_ptr<ApplicationHandle> app_;

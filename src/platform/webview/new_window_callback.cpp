@@ -1,5 +1,7 @@
 #include "platform/webview/new_window_callback.h"
 
+#include "core/blank_window.h"
+#include "platform/webview/blank_windows.h"
 #include "url/url.h"
 
 namespace vexmor::platform {
@@ -7,10 +9,22 @@ namespace {
 
 constexpr guint MiddleButton = 2;
 
+struct NewWindowCallback {
+  HandOver* hand_over;
+  BlankWindows blank;
+};
+
+// A window without an address is given to the page, hidden, until it goes
+// somewhere; any other opens nothing here.
 GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
-  OpenNewWindowRequest(action, *static_cast<HandOver*>(data));
-  return nullptr;  // the engine opens no window
+  auto& callback = *static_cast<NewWindowCallback*>(data);
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (IsBlankAddress(uri ? uri : "")) return callback.blank.Open();
+  OpenNewWindowRequest(action, *callback.hand_over);
+  return nullptr;
 }
+
+void DeleteCallback(gpointer data, GClosure*) { delete static_cast<NewWindowCallback*>(data); }
 
 }  // namespace
 
@@ -35,7 +49,9 @@ void OpenNewWindowRequest(WebKitNavigationAction* action, HandOver& hand_over) {
 }
 
 void AttachNewWindowCallback(WebKitWebView* web_view, HandOver& hand_over) {
-  g_signal_connect(web_view, "create", G_CALLBACK(OnCreate), &hand_over);
+  g_signal_connect_data(web_view, "create", G_CALLBACK(OnCreate),
+                        new NewWindowCallback{&hand_over, BlankWindows(web_view, hand_over)},
+                        DeleteCallback, GConnectFlags{});
 }
 
 }  // namespace vexmor::platform

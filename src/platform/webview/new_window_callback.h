@@ -1,7 +1,9 @@
 // The new-window callback: window.open (with or without a click), target
 // "_blank" and Ctrl-, Shift- or middle-clicked links go to the system's
 // default handler, a sign-in start to a desktop sign-in; no window opens.
-// Beyond the rate limit of unprompted opens they are dropped.
+// Beyond the rate limit of unprompted opens they are dropped. A new window
+// without an address is a hidden one until it goes somewhere
+// (platform/webview/blank_windows.h).
 #pragma once
 
 #include <webkit2/webkit2.h>

@@ -1,6 +1,7 @@
 #include "platform/webview/unresponsive_bar.h"
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 #include "core/settings.h"
@@ -14,6 +15,8 @@ enum Response { Wait = 1, Reload = 2 };
 
 struct UnresponsiveBar {
   WebKitWebView* web_view;
+  ScriptDialogs* dialogs;
+  std::shared_ptr<ScriptDialogs::OpenChanged> dialog_watch;
   GtkWidget* bar = nullptr;  // made the first time it is offered
   GtkWidget* wait = nullptr;
   guint timer = 0;
@@ -55,7 +58,8 @@ void Offer(UnresponsiveBar& state) {
 gboolean OnOfferDue(gpointer data) {
   auto& state = *static_cast<UnresponsiveBar*>(data);
   state.timer = 0;
-  if (!webkit_web_view_get_is_web_process_responsive(state.web_view)) Offer(state);
+  if (!webkit_web_view_get_is_web_process_responsive(state.web_view) && !state.dialogs->open())
+    Offer(state);
   return G_SOURCE_REMOVE;
 }
 
@@ -78,12 +82,21 @@ void OnResponse(GtkInfoBar*, gint response, gpointer data) {
 
 void OnResponsiveChanged(GObject*, GParamSpec*, gpointer data) {
   auto& state = *static_cast<UnresponsiveBar*>(data);
-  if (webkit_web_view_get_is_web_process_responsive(state.web_view)) {
+  if (webkit_web_view_get_is_web_process_responsive(state.web_view) || state.dialogs->open()) {
     CancelOffer(state);
     Hide(state);
   } else {
     OfferAfter(state, UnresponsiveOfferDelay);
   }
+}
+
+// A dialog opening: the page waits on the user. Answered, the page has its
+// time again to take what it was sent meanwhile.
+void OnDialogOpenChanged(UnresponsiveBar& state, bool open) {
+  CancelOffer(state);
+  Hide(state);
+  if (!open && !webkit_web_view_get_is_web_process_responsive(state.web_view))
+    OfferAfter(state, UnresponsiveOfferDelay);
 }
 
 void DeleteBar(gpointer data, GClosure*) {
@@ -94,10 +107,13 @@ void DeleteBar(gpointer data, GClosure*) {
 
 }  // namespace
 
-void AttachUnresponsiveBar(WebKitWebView* web_view) {
+void AttachUnresponsiveBar(WebKitWebView* web_view, ScriptDialogs& dialogs) {
+  auto* state = new UnresponsiveBar{web_view, &dialogs, nullptr};
+  state->dialog_watch = std::make_shared<ScriptDialogs::OpenChanged>(
+      [state](bool open) { OnDialogOpenChanged(*state, open); });
+  dialogs.Watch(state->dialog_watch);
   g_signal_connect_data(web_view, "notify::is-web-process-responsive",
-                        G_CALLBACK(OnResponsiveChanged), new UnresponsiveBar{web_view}, DeleteBar,
-                        GConnectFlags{});
+                        G_CALLBACK(OnResponsiveChanged), state, DeleteBar, GConnectFlags{});
 }
 
 }  // namespace vexmor::platform

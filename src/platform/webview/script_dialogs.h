@@ -1,0 +1,75 @@
+// The page's own dialogs (alert, confirm, prompt, and the question asked
+// before the page is left or reloaded), drawn by the shell over the page,
+// whose web process waits for the answer meanwhile. Keys and clicks go to
+// the dialog, none to the page or the window's own keys.
+//
+// A dialog belongs to the page that asked: it goes, unanswered, when that
+// page's web process ends or another page takes the main frame, so nothing
+// of the old page stays drawn over the new one. The engine itself would
+// leave its own dialog there.
+//
+// A page waiting on its user is not "not answering": the unresponsive bar and
+// the answer deadline watch the dialogs and hold off while one is open.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <webkit2/webkit2.h>
+
+namespace vexmor::platform {
+
+class ScriptDialogs {
+ public:
+  using OpenChanged = std::function<void(bool open)>;
+
+  explicit ScriptDialogs(WebKitWebView* web_view);
+  ~ScriptDialogs();
+  ScriptDialogs(const ScriptDialogs&) = delete;
+  ScriptDialogs& operator=(const ScriptDialogs&) = delete;
+
+  bool open() const { return dialog_ != nullptr; }
+
+  // `changed` hears of every dialog that opens or closes, for as long as the
+  // watcher keeps it.
+  void Watch(std::weak_ptr<OpenChanged> changed);
+
+ private:
+  static gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self);
+  static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason,
+                                     gpointer self);
+  static void OnButton(GtkButton* button, gpointer self);
+  static void OnEntryActivate(GtkEntry*, gpointer self);
+  static gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer self);
+
+  void Show(WebKitScriptDialog* dialog);
+  // Gives the page its answer (`confirmed`, and the prompt's text when
+  // confirmed) and takes the dialog away.
+  void Answer(bool confirmed);
+  // Takes the dialog away without an answer: the page it belongs to is gone.
+  void Drop();
+  void Close();
+  void Notify(bool open);
+
+  WebKitWebView* web_view_;
+  WebKitScriptDialog* dialog_ = nullptr;  // a reference of ours while it is open
+  GtkWidget* shade_ = nullptr;            // over the page while a dialog is open
+  GtkWidget* entry_ = nullptr;            // a prompt's
+  std::vector<std::weak_ptr<OpenChanged>> watchers_;
+};
+
+// Made once per web view, before the recovery that watches it; it lives as
+// long as the view.
+ScriptDialogs& AttachScriptDialogs(WebKitWebView* web_view);
+
+// The dialogs attached to `web_view`, or nullptr.
+ScriptDialogs* ScriptDialogsOf(WebKitWebView* web_view);
+
+// For a view the user never sees (a hidden new window): its dialogs are
+// closed at once, unanswered, so that its web process, which it shares with
+// the window's page, never waits on a dialog no one can see.
+void DismissScriptDialogs(WebKitWebView* web_view);
+
+}  // namespace vexmor::platform
