@@ -45,6 +45,7 @@ std::variant<std::unique_ptr<Application>, BuildError> ApplicationBuilder::Build
     }
     return BuildError{"cannot open display: " + (tried.empty() ? std::string("none set") : tried)};
   }
+  g_debug("start-up: display opened");
   TakeOwnActivationToken();
   if (const auto& icon = app->context_.default_window_icon) SetDefaultWindowIcon(*icon);
   return app;

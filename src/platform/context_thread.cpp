@@ -1,5 +1,6 @@
 #include "platform/context_thread.h"
 
+#include <glib.h>
 #include <pthread.h>
 
 #include <cstring>
@@ -28,6 +29,7 @@ void* MakeContext(void* out) {
 }  // namespace
 
 ApplicationContext BuildContextOnStartupThread() {
+  g_debug("start-up: building the application context");
   std::optional<ApplicationContext> context;
   pthread_attr_t attr;
   if (int error = pthread_attr_init(&attr)) ThreadFailure(error);
@@ -37,6 +39,7 @@ ApplicationContext BuildContextOnStartupThread() {
   pthread_attr_destroy(&attr);
   if (error) ThreadFailure(error);
   if (int join_error = pthread_join(thread, nullptr)) Fatal("startup thread: " + std::string(std::strerror(join_error)));
+  g_debug("start-up: application context built");
   return std::move(*context);
 }
 

@@ -36,7 +36,11 @@ class SingleInstance final : public Facility {
       g_clear_error(&error);
       return failure;
     }
-    if (g_application_get_is_remote(gapp)) HandOver(gapp, app.args());
+    if (g_application_get_is_remote(gapp)) {
+      g_debug("single-instance: handing over to the running instance");
+      HandOver(gapp, app.args());
+    }
+    g_debug("single-instance: the running instance");
     app_ = &app;
     g_signal_connect(gapp, "command-line", G_CALLBACK(OnCommandLine), this);
     return std::nullopt;
