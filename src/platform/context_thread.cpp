@@ -8,7 +8,6 @@
 #include <string>
 
 #include "core/fatal.h"
-#include "platform/window_icon.h"
 
 namespace vexmor::platform {
 namespace {
@@ -17,7 +16,10 @@ constexpr size_t StartupThreadStack = 8 * 1024 * 1024;
 
 void* MakeContext(void* out) {
   auto* context = static_cast<std::optional<ApplicationContext>*>(out);
-  context->emplace(MakeApplicationContext(MakeDefaultWindowIcon()));
+  // No icon yet: the running instance makes it once GTK is up (Application),
+  // and a later start, which only hands over, never decodes it. Nothing on
+  // this thread touches GTK.
+  context->emplace(MakeApplicationContext(std::nullopt));
   return nullptr;
 }
 

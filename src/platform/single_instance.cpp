@@ -22,15 +22,16 @@ class SingleInstance final : public Facility {
     GError* error = nullptr;
     // Without a session bus GApplication would quietly run as one more
     // instance; the bus is asked for first so that its failure is seen. The
-    // connection is the one the application then registers on.
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    // connection is the one the application then registers on: it is held
+    // until then, since the bus singleton is let go with its last reference
+    // and a second connection would cost another handshake.
+    g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     if (!bus) {
       FacilityError failure{std::string("cannot connect to the session bus: ") +
                             (error ? error->message : "unknown error")};
       g_clear_error(&error);
       return failure;
     }
-    g_object_unref(bus);
     if (!g_application_register(gapp, nullptr, &error)) {
       FacilityError failure{error ? error->message : "registration on the session bus failed"};
       g_clear_error(&error);

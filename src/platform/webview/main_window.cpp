@@ -97,6 +97,11 @@ std::optional<SetupError> BuildMainWindow(Application& app) {
   if (!opener) return SetupError{"the opener facility is not registered"};
 
   WebKitWebContext* context = MakeWebContext(app.context().assets);
+  // The network process resolves the service's host while the web process
+  // starts, so the first request does not wait for the name.
+  if (const auto domain = service_origin.DomainName()) {
+    webkit_web_context_prefetch_dns(context, std::string(*domain).c_str());
+  }
   if (auto failure = AttachWebProcessExtension(context, service_origin)) {
     g_object_unref(context);
     return SetupError{*failure};
