@@ -50,6 +50,7 @@ MILESTONES = [
     "start-up: event loop started",
     "web view module loaded",
     "main window: load of",
+    "start-up: default window icon",
     "main window: shown",
 ]
 
