@@ -10,8 +10,12 @@ All browsers run in one session: one Xvfb display with openbox, one D-Bus sessio
 bus (the caller runs this under dbus-run-session), one local page served on
 127.0.0.1 (about 50 KB: markup, inline CSS and a script that builds the editor,
 tree and tables from inline data; nothing focused, no animation of its own, so
-what moves after load is the engine's). Each run gets a fresh HOME and fresh XDG
-directories. For every run the harness records, counted from the exec of the browser:
+what moves after load is the engine's). Every browser is measured cold, each run
+with a fresh HOME and fresh XDG directories (a user's first start), and warm, every
+run in one HOME that an uncounted first start loaded the page in and left by an
+orderly end (SIGTERM), as every later start finds it: cookies, the engine's disk
+cache, the state file. For every run the harness records, counted from the exec of
+the browser:
 
   first request  the server receives the request for /console/code
   load event     the page's load beacon arrives
@@ -26,9 +30,10 @@ directories. For every run the harness records, counted from the exec of the bro
                  until it is quiet
   idle CPU       the tree's CPU rate for some seconds after that
 
-The runs are interleaved (the order rotates every round) after one warm-up round
-that is not counted. Medians are printed with their ratio to the Chromium window,
-and a breakdown by process kind. Last, the hand-over: exec of a second start of
+The runs are interleaved (every round runs each browser cold and warm, and the
+order rotates every round) after one warm-up round that is not counted. Medians
+are printed, cold and warm apart, with their ratio to the Chromium window, and a
+breakdown by process kind. Last, the hand-over: exec of a second start of
 the shell to its exit while the first runs. --also adds variants to compare (an
 environment variable, another build).
 
@@ -354,7 +359,7 @@ class Tree:
         st = read_stat(self.root)
         return st is not None and st[1] not in ("Z", "X")
 
-    def end(self, proc, grace=2.0):
+    def end(self, proc, grace=5.0):
         """SIGTERM the root, then SIGKILL whatever of the tree is left, by pid, and reap
         every process of it that was handed to us."""
         try:
@@ -520,10 +525,13 @@ def browser_commands(vexmor, engine, origin, also):
     return cmds
 
 
-def run_once(name, make_cmd, rundir, display, recorder, exclude, opts):
+def run_once(name, make_cmd, rundir, profile, display, recorder, exclude, opts):
+    """One start in `profile` (its HOME and Chromium's profile lie below it), measured;
+    the browser is ended in order afterwards (SIGTERM), so the profile is that of a
+    normal exit."""
     rundir.mkdir(parents=True, exist_ok=True)
-    argv, extra = make_cmd(rundir)
-    env = fresh_env(os.environ, rundir, display.name)
+    argv, extra = make_cmd(profile)
+    env = fresh_env(os.environ, profile, display.name)
     env.update(extra)
     env.update(opts.env)
     log = open(rundir / "browser.log", "wb")
@@ -678,7 +686,10 @@ METRICS = [
     ("idle_pct", "idle CPU after (% core)", "{:.1f}"),
 ]
 # The shell's goals, as ratios to Chromium's app window.
-TARGETS = {"first_request_ms": 0.9, "load_ms": 1.0, "pss_mb": 0.6, "cpu_s": 1.0}
+TARGETS = {"first_request_ms": 0.85, "load_ms": 0.85, "pss_mb": 0.6, "cpu_s": 0.7}
+HANDOVER_TARGET_MS = 50
+MODES = {"cold": "a fresh HOME for every run",
+         "warm": "one HOME for every run, after a first start that loaded the page and ended in order"}
 QUIET_AFTER_LOAD_TARGET_MS = 2000
 
 
@@ -743,7 +754,7 @@ def print_table(table, names, opts, out=sys.stdout):
             if a is None or not b:
                 continue
             ratio = a / b
-            verdicts.append(f"{key} {ratio:.2f}x (target <= {limit:.1f}x: {'met' if ratio <= limit else 'MISSED'})")
+            verdicts.append(f"{key} {ratio:.2f}x (target <= {limit:.2f}x: {'met' if ratio <= limit else 'MISSED'})")
         after = table["vexmor"]["quiet_after_load_ms"]
         if after is not None:
             met = "met" if after <= QUIET_AFTER_LOAD_TARGET_MS else "MISSED"
@@ -769,7 +780,10 @@ def parse_args():
     ap.add_argument("--engine", type=Path, help="the engine floor's binary, bench/engine_floor.c "
                                                  "(skipped when absent)")
     ap.add_argument("--runs", type=int, default=7)
-    ap.add_argument("--warmup", type=int, default=1, help="uncounted rounds first")
+    ap.add_argument("--warmup", type=int, default=1, help="uncounted rounds first (at least one: "
+                                                           "it makes the warm profiles)")
+    ap.add_argument("--modes", default="cold,warm", help="cold (a fresh HOME per run), warm "
+                                                         "(one HOME, started before), or both")
     ap.add_argument("--browsers", default="vexmor,engine,Chromium")
     ap.add_argument("--also", action="append", default=[], metavar="NAME=[VAR=VALUE ...] COMMAND",
                     help="one more browser to measure (add NAME to --browsers); {url} and {origin} "
@@ -789,6 +803,9 @@ def parse_args():
     ap.add_argument("--logs", type=Path, help="where the output of a failed run is copied")
     opts = ap.parse_args()
     opts.env = dict(e.split("=", 1) for e in opts.env)
+    opts.modes = [m.strip() for m in opts.modes.split(",") if m.strip()]
+    if not opts.modes or any(m not in MODES for m in opts.modes):
+        ap.error("--modes takes cold, warm or both")
     return opts
 
 
@@ -821,31 +838,38 @@ def main():
     cmds = browser_commands(vexmor, engine, origin, opts.also)
     names = [n for n in wanted if n in cmds]
     print(f"page {len(page)} bytes at {origin}{START_PATH}; display {display.name}; "
-          f"{opts.runs} runs each after {opts.warmup} warm-up round(s); "
+          f"{opts.runs} runs each ({', '.join(opts.modes)}) after {max(opts.warmup, 1)} warm-up round(s); "
+          f"load average {os.getloadavg()[0]:.1f} on {os.cpu_count()} cores; "
           f"{'a GPU' if machine_offers_gpu() else 'no GPU: engine floor with ' + ' '.join(k + '=' + v for k, v in NO_GPU_ENV.items())}",
           file=sys.stdout, flush=True)
 
     results = []
     try:
-        for rnd in range(opts.warmup + opts.runs):
+        # Each round runs every browser cold and warm, in an order that rotates, so
+        # the machine's load falls on all alike. The warm-up round, not counted, also
+        # makes each browser's warm profile.
+        for rnd in range(max(opts.warmup, 1) + opts.runs):
             order = names[rnd % len(names):] + names[:rnd % len(names)]
             for name in order:
-                rundir = opts.workdir / "runs" / f"{rnd:02d}-{name}"
-                r = run_once(name, cmds[name], rundir, display, recorder, exclude, opts)
-                r["round"] = rnd
-                r["counted"] = rnd >= opts.warmup
-                if r["counted"]:
-                    results.append(r)
-                brief = r.get("error") or (f"request {r['first_request_ms']:.0f} ms, load {r['load_ms']:.0f} ms, "
-                                           f"pss {r['pss_mb']:.0f} MB ({r['unique_mb'] or 0:.0f}), cpu {r['cpu_s']:.2f} s, quiet "
-                                           f"{'never' if r['quiet_ms'] is None else '%.0f ms' % r['quiet_ms']}")
-                print(f"  [{'run' if r['counted'] else 'warm-up'} {rnd}] {name}: {brief}", file=sys.stdout, flush=True)
-                if "error" in r and opts.logs:
-                    opts.logs.mkdir(parents=True, exist_ok=True)
-                    shutil.copy(rundir / "browser.log", opts.logs / f"{rundir.name}.log")
-                    print(f"    its output: {opts.logs / (rundir.name + '.log')}", flush=True)
-                if not opts.keep:
-                    shutil.rmtree(rundir, ignore_errors=True)
+                for mode in (opts.modes if rnd % 2 == 0 else opts.modes[::-1]):
+                    rundir = opts.workdir / "runs" / f"{rnd:02d}-{name}-{mode}"
+                    profile = rundir if mode == "cold" else opts.workdir / "warm" / name
+                    r = run_once(name, cmds[name], rundir, profile, display, recorder, exclude, opts)
+                    r["round"] = rnd
+                    r["mode"] = mode
+                    r["counted"] = rnd >= max(opts.warmup, 1)
+                    if r["counted"]:
+                        results.append(r)
+                    brief = r.get("error") or (f"request {r['first_request_ms']:.0f} ms, load {r['load_ms']:.0f} ms, "
+                                               f"pss {r['pss_mb']:.0f} MB ({r['unique_mb'] or 0:.0f}), cpu {r['cpu_s']:.2f} s, quiet "
+                                               f"{'never' if r['quiet_ms'] is None else '%.0f ms' % r['quiet_ms']}")
+                    print(f"  [{'run' if r['counted'] else 'warm-up'} {rnd}] {name} {mode}: {brief}", file=sys.stdout, flush=True)
+                    if "error" in r and opts.logs:
+                        opts.logs.mkdir(parents=True, exist_ok=True)
+                        shutil.copy(rundir / "browser.log", opts.logs / f"{rundir.name}.log")
+                        print(f"    its output: {opts.logs / (rundir.name + '.log')}", flush=True)
+                    if not opts.keep:
+                        shutil.rmtree(rundir, ignore_errors=True)
         hand = None
         if vexmor and "vexmor" in names and opts.handovers > 0:
             hand = handover(vexmor, origin, opts.workdir / "runs" / "handover", display, recorder, exclude, opts)
@@ -853,10 +877,15 @@ def main():
         display.close()
         server.shutdown()
 
-    table = summarize(results, names)
-    print()
-    print_table(table, names, opts)
-    print_kinds(table, names)
+    tables = {}
+    for mode in opts.modes:
+        tables[mode] = summarize([r for r in results if r["mode"] == mode], names)
+        print(f"\n{mode}: {MODES[mode]}")
+        print_table(tables[mode], names, opts)
+    for mode in opts.modes:
+        print(f"\n{mode}:", end="")
+        print_kinds(tables[mode], names)
+    print(f"\nload average (1, 5, 15 min) at the end: {' '.join(f'{v:.1f}' for v in os.getloadavg())}")
     if hand is not None:
         print()
         if "error" in hand:
@@ -868,10 +897,10 @@ def main():
                   f"(min {min(hand['times_ms']):.0f}, max {max(hand['times_ms']):.0f}); "
                   f"exit statuses {'all 0' if ok else hand['statuses']}; "
                   f"start page requested again {hand['start_requests_during']} times "
-                  f"(target < 100 ms: {'met' if ok and med < 100 else 'MISSED'})")
+                  f"(target < {HANDOVER_TARGET_MS} ms: {'met' if ok and med < HANDOVER_TARGET_MS else 'MISSED'})")
     if opts.json:
         opts.json.parent.mkdir(parents=True, exist_ok=True)
-        opts.json.write_text(json.dumps({"runs": results, "table": table, "handover": hand}, indent=1))
+        opts.json.write_text(json.dumps({"runs": results, "tables": tables, "handover": hand}, indent=1))
         print(f"\nevery run: {opts.json}")
 
 

@@ -45,8 +45,8 @@ std::variant<std::unique_ptr<Application>, BuildError> ApplicationBuilder::Build
     }
     return BuildError{"cannot open display: " + (tried.empty() ? std::string("none set") : tried)};
   }
+  g_debug("start-up: display opened");
   TakeOwnActivationToken();
-  if (const auto& icon = app->context_.default_window_icon) SetDefaultWindowIcon(*icon);
   return app;
 }
 
@@ -134,7 +134,15 @@ void Application::AddWindow(std::string label, GtkWindow* window, GtkWidget* web
                         new WindowRegistration{windows_, label, app_}, DeleteRegistration,
                         GConnectFlags{});
   for (const auto& facility : facilities_) facility->WindowCreated(label, window);
+  MakeDefaultWindowIconOnce();
   gtk_widget_show_all(GTK_WIDGET(window));
+}
+
+void Application::MakeDefaultWindowIconOnce() {
+  if (std::exchange(icon_made_, true)) return;
+  context_.default_window_icon = MakeDefaultWindowIcon();
+  if (const auto& icon = context_.default_window_icon) SetDefaultWindowIcon(*icon);
+  g_debug("start-up: default window icon %s", context_.default_window_icon ? "set" : "not made");
 }
 
 }  // namespace vexmor::platform

@@ -46,7 +46,8 @@ class ApplicationBuilder {
   ApplicationBuilder& SetStartupHook(StartupHook hook);
 
   // Creates the GApplication, initialises the facilities (a later start
-  // hands over and ends in the first of them) and opens the display. `args` is the command line as the process got it.
+  // hands over and ends in the first of them) and opens the display. `args`
+  // is the command line as the process got it.
   std::variant<std::unique_ptr<Application>, BuildError> Build(ApplicationContext context,
                                                                std::vector<std::string> args) &&;
 
@@ -78,7 +79,9 @@ class Application {
   std::unique_ptr<ApplicationHandle> Handle() const;
 
   // Registers a built window under `label`, tells the facilities about it and
-  // shows it. The window stays registered until it is destroyed.
+  // shows it. The window stays registered until it is destroyed. Before the
+  // first window is shown, the default window icon is made (a later start,
+  // which shows none, never decodes it) and set on every window without one.
   void AddWindow(std::string label, GtkWindow* window, GtkWidget* web_view, LoadUri load_uri);
 
   // The registered facility of type T, or nullptr.
@@ -96,6 +99,7 @@ class Application {
 
   static void OnActivate(GApplication*, gpointer self);
   static void OnShutdown(GApplication*, gpointer self);
+  void MakeDefaultWindowIconOnce();
 
   ApplicationContext context_;
   std::vector<std::string> args_;
@@ -105,6 +109,7 @@ class Application {
   GApplication* app_ = nullptr;
   bool started_ = false;
   bool ending_ = false;
+  bool icon_made_ = false;
 };
 
 }  // namespace vexmor::platform

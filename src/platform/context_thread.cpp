@@ -1,5 +1,6 @@
 #include "platform/context_thread.h"
 
+#include <glib.h>
 #include <pthread.h>
 
 #include <cstring>
@@ -7,7 +8,6 @@
 #include <string>
 
 #include "core/fatal.h"
-#include "platform/window_icon.h"
 
 namespace vexmor::platform {
 namespace {
@@ -16,7 +16,10 @@ constexpr size_t StartupThreadStack = 8 * 1024 * 1024;
 
 void* MakeContext(void* out) {
   auto* context = static_cast<std::optional<ApplicationContext>*>(out);
-  context->emplace(MakeApplicationContext(MakeDefaultWindowIcon()));
+  // No icon yet: the running instance makes it once GTK is up (Application),
+  // and a later start, which only hands over, never decodes it. Nothing on
+  // this thread touches GTK.
+  context->emplace(MakeApplicationContext(std::nullopt));
   return nullptr;
 }
 
@@ -28,6 +31,7 @@ void* MakeContext(void* out) {
 }  // namespace
 
 ApplicationContext BuildContextOnStartupThread() {
+  g_debug("start-up: building the application context");
   std::optional<ApplicationContext> context;
   pthread_attr_t attr;
   if (int error = pthread_attr_init(&attr)) ThreadFailure(error);
@@ -37,6 +41,7 @@ ApplicationContext BuildContextOnStartupThread() {
   pthread_attr_destroy(&attr);
   if (error) ThreadFailure(error);
   if (int join_error = pthread_join(thread, nullptr)) Fatal("startup thread: " + std::string(std::strerror(join_error)));
+  g_debug("start-up: application context built");
   return std::move(*context);
 }
 

@@ -27,17 +27,17 @@ class SingleInstance final : public Facility {
     GError* error = nullptr;
     // Without a session bus GApplication would quietly run as one more
     // instance; the bus is asked for first so that its failure is seen. The
-    // connection is the one the application then registers on.
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    // connection is the one the application then registers on: it is held
+    // until then, since the bus singleton is let go with its last reference
+    // and a second connection would cost another handshake.
+    g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     if (!bus) {
       FacilityError failure{std::string("cannot connect to the session bus: ") +
                             (error ? error->message : "unknown error")};
       g_clear_error(&error);
       return failure;
     }
-    const bool answers = RunningInstanceAnswers(bus);
-    g_object_unref(bus);
-    if (!answers) {
+    if (!RunningInstanceAnswers(bus)) {
       std::fprintf(stderr, "vexmor: the running Vexmor does not answer\n");
       std::exit(1);
     }
@@ -46,7 +46,11 @@ class SingleInstance final : public Facility {
       g_clear_error(&error);
       return failure;
     }
-    if (g_application_get_is_remote(gapp)) HandOver(gapp, app.args());
+    if (g_application_get_is_remote(gapp)) {
+      g_debug("single-instance: handing over to the running instance");
+      HandOver(gapp, app.args());
+    }
+    g_debug("single-instance: the running instance");
     app_ = &app;
     g_signal_connect(gapp, "command-line", G_CALLBACK(OnCommandLine), this);
     return std::nullopt;

@@ -37,6 +37,7 @@ std::vector<std::string> ModuleCandidates() {
 }  // namespace
 
 std::optional<SetupError> OpenMainWindow(Application& app) {
+  g_debug("start-up: event loop started, loading the web view module");
   std::string failure = "cannot load the web view";
   void* module = nullptr;
   for (const std::string& path : ModuleCandidates()) {

@@ -100,6 +100,11 @@ std::optional<SetupError> BuildMainWindow(Application& app) {
 
   FollowDesktopColorScheme();
   WebKitWebContext* context = MakeWebContext(app.context().assets);
+  // The network process resolves the service's host while the web process
+  // starts, so the first request does not wait for the name.
+  if (const auto domain = service_origin.DomainName()) {
+    webkit_web_context_prefetch_dns(context, std::string(*domain).c_str());
+  }
   if (auto failure = AttachWebProcessExtension(context, service_origin)) {
     g_object_unref(context);
     return SetupError{*failure};
@@ -131,12 +136,14 @@ std::optional<SetupError> BuildMainWindow(Application& app) {
   // The load starts before the window exists, so the engine's processes come
   // up while GTK builds and maps the window.
   webkit_web_view_load_uri(web_view, start_url.c_str());
+  g_debug("main window: load of %s started", start_url.c_str());
 
   GtkWindow* window = MakeWindow(web_view);
   AttachPageKeys(window, web_view, *preferences, *AttachFindBar(web_view));
   app.AddWindow(label, window, GTK_WIDGET(web_view), LoadUri);
   // Typing right after the start reaches the page.
   gtk_widget_grab_focus(GTK_WIDGET(web_view));
+  g_debug("main window: shown");
   return std::nullopt;
 }
 

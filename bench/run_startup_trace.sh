@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The shell's critical path from exec to the first request, cold and warm
+# beside the engine floor's (bench/startup_trace.py), on a display and session bus of its own.
+#   bench/run_startup_trace.sh BUILD_DIR [--runs N]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:?usage: run_startup_trace.sh BUILD_DIR [options]}" && pwd)
+shift
+
+for tool in Xvfb openbox wmctrl dbus-run-session python3 strace; do
+  command -v "$tool" >/dev/null || { echo "run_startup_trace.sh: $tool is missing (./dev setup)" >&2; exit 1; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/vexmor-trace.XXXXXX")
+trap 'rm -rf "$work" 2>/dev/null || { sleep 1; rm -rf "$work"; }' EXIT
+
+export HOME="$work/home"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
+export XDG_CACHE_HOME="$HOME/.cache" XDG_STATE_HOME="$HOME/.local/state"
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset WAYLAND_DISPLAY DISPLAY VEXMOR_URL
+
+dbus-run-session -- sh -c 'exec python3 "$@" >&3 2>&4 3>&- 4>&-' sh \
+  "$here/startup_trace.py" --vexmor "$build/vexmor" --engine "$build/bench/engine_floor" --workdir "$work/trace" "$@" \
+  3>&1 4>&2 >"$work/session.log" 2>&1
