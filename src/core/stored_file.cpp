@@ -48,7 +48,8 @@ std::variant<std::string, StoredFile::Missing, FileProblem> StoredFile::Read() {
   // Opened without blocking, so that a pipe in the file's place cannot stall
   // the caller.
   OpenFile file{::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-  if (file.fd < 0 && errno == ENOENT) return Missing{};
+  // ENOTDIR: a folder on the way is a file, so there is no file to keep.
+  if (file.fd < 0 && (errno == ENOENT || errno == ENOTDIR)) return Missing{};
   standing_ = Standing::KeepOut;  // until the file has been read whole
   if (file.fd < 0) return FileProblem{SystemProblem("cannot open", path_, errno)};
   struct stat status {};

@@ -144,6 +144,25 @@ TEST_F(StoredFileOnDisk, AFileThatCannotBeReadIsNeverWrittenOver) {
   }
 }
 
+// A file where its folder should be: there is no stored file to keep, so
+// defaults are read and the write fails for the folder, not as unreadable.
+TEST_F(StoredFileOnDisk, AFileInPlaceOfTheFolderIsNoStoredFile) {
+  for (const Kind& kind : Kinds()) {
+    SCOPED_TRACE(kind.name);
+    const fs::path folder = root_ / "config";
+    fs::remove_all(folder);
+    Put(folder, "not a folder");
+    StoredFile file(folder / kind.file_name);
+
+    EXPECT_TRUE(kind.read_gives_defaults(file));
+    const std::optional<FileProblem> problem = kind.write(file);
+
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_EQ(problem->what.find("could not be read"), std::string::npos) << problem->what;
+    EXPECT_EQ(Contents(folder), "not a folder");
+  }
+}
+
 TEST_F(StoredFileOnDisk, AnUnusableFileIsMovedAsideNamedForWhyThenReplaced) {
   struct Case {
     const char* why;
