@@ -81,3 +81,22 @@ def click_widget(desktop, role, name, timeout=DEFAULT_TIMEOUT):
     desktop.run("xdotool", "mousemove", str(x + width // 2), str(y + height // 2))
     desktop.run("xdotool", "click", "1")
     return True
+
+
+def read_selection(desktop, which="clipboard"):
+    """The text the display's clipboard ("clipboard") or selection
+    ("primary") holds, read by a program of its own as a paste would."""
+    result = subprocess.run([SYSTEM_PYTHON, os.path.join(HERE, "read_clipboard.py"), which],
+                            env=desktop.env(), capture_output=True, text=True, timeout=30)
+    return result.stdout
+
+
+def wait_selection(desktop, expected, which="clipboard", timeout=DEFAULT_TIMEOUT):
+    """Whether the selection holds `expected` within the timeout; gives the
+    text it held last."""
+    deadline = time.monotonic() + timeout
+    while True:
+        text = read_selection(desktop, which)
+        if text == expected or time.monotonic() > deadline:
+            return text
+        time.sleep(0.1)

@@ -203,6 +203,35 @@ class Desktop:
             for s in schemes:
                 f.write("x-scheme-handler/%s=vexmor-e2e-recorder.desktop\n" % s)
 
+    def remove_url_handlers(self):
+        """Leaves no program for any URL scheme: the recording handler goes,
+        and the returned environment hides the system's applications (whose
+        browser would take https) while every other shared data stays."""
+        os.remove(os.path.join(self.xdg["XDG_CONFIG_HOME"], "mimeapps.list"))
+        os.remove(os.path.join(self.xdg["XDG_DATA_HOME"], "applications",
+                               "vexmor-e2e-recorder.desktop"))
+        share = os.path.join(self.root, "system-share")
+        os.makedirs(share)
+        for name in os.listdir("/usr/share"):
+            if name != "applications":
+                os.symlink(os.path.join("/usr/share", name), os.path.join(share, name))
+        return {"XDG_DATA_DIRS": share}
+
+    def break_url_handlers(self):
+        """Makes the default handler of every URL scheme one that fails to
+        start: a program started over the session bus that no service
+        provides. Returns the environment to start the shell with."""
+        environment = self.remove_url_handlers()
+        name = "com.vexmor.test.GoneBrowser"
+        applications = os.path.join(self.xdg["XDG_DATA_HOME"], "applications")
+        with open(os.path.join(applications, name + ".desktop"), "w") as f:
+            f.write("[Desktop Entry]\nType=Application\nName=Gone\nExec=true %u\n"
+                    "DBusActivatable=true\nMimeType=x-scheme-handler/https;x-scheme-handler/http;\n")
+        with open(os.path.join(self.xdg["XDG_CONFIG_HOME"], "mimeapps.list"), "w") as f:
+            f.write("[Default Applications]\nx-scheme-handler/https=%s.desktop\n"
+                    "x-scheme-handler/http=%s.desktop\n" % (name, name))
+        return environment
+
     def _spawn(self, argv, env, **kwargs):
         process = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL,
                                    preexec_fn=_no_core_dumps, **kwargs)
@@ -215,12 +244,13 @@ class Desktop:
                                            stderr=subprocess.DEVNULL, **kw),
             "1920x1080x24")
 
-    def _start_session_bus(self):
+    def _start_session_bus(self, *options):
         # dbus-run-session keeps the bus for as long as its child lives; the
         # child prints the address and waits until its stdin is closed.
         holder = ("import os, sys; print(os.environ['DBUS_SESSION_BUS_ADDRESS'], flush=True); "
                   "sys.stdin.read()")
-        self.bus = subprocess.Popen(["dbus-run-session", "--", "python3", "-c", holder],
+        self.bus = subprocess.Popen(["dbus-run-session"] + list(options) +
+                                    ["--", "python3", "-c", holder],
                                     env=self.base_env(), stdin=subprocess.PIPE,
                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                     preexec_fn=_no_core_dumps, text=True)
@@ -406,6 +436,39 @@ class Desktop:
                 return f.read().rsplit(")", 1)[1].split()[0] == "Z"
         except OSError:
             return True
+
+
+class DesktopWithoutPortals(Desktop):
+    """A session bus that cannot start the desktop portals (whose real
+    services Debian makes activatable on any session bus): every other
+    service of the system's stays activatable."""
+
+    SYSTEM_SERVICES = "/usr/share/dbus-1/services"
+
+    def _start_session_bus(self):
+        services = os.path.join(self.root, "bus-services")
+        os.makedirs(services)
+        for name in os.listdir(self.SYSTEM_SERVICES):
+            if ".portal." not in name:
+                os.symlink(os.path.join(self.SYSTEM_SERVICES, name), os.path.join(services, name))
+        config = os.path.join(self.root, "session-bus.conf")
+        with open(config, "w") as f:
+            f.write("""<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <keep_umask/>
+  <listen>unix:dir=%s</listen>
+  <auth>EXTERNAL</auth>
+  <servicedir>%s</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+""" % (self.xdg["XDG_RUNTIME_DIR"], services))
+        super()._start_session_bus("--config-file=" + config)
 
 
 class WaylandDesktop(Desktop):

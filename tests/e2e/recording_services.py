@@ -1,10 +1,15 @@
 """Stand-ins for the desktop's services on a test's private session bus: a
-notification service (org.freedesktop.Notifications) and a file manager
-(org.freedesktop.FileManager1) that record every call, one JSON line each, in
+notification service (org.freedesktop.Notifications), a file manager
+(org.freedesktop.FileManager1) and the settings portal's colour scheme
+(org.freedesktop.portal.Desktop) that record every call, one JSON line each, in
 the log file named by the first argument; the further arguments say which of
-"notifications" and "file-manager" to offer. A test plays a person's click on
-a notification with the recorder's Invoke(id, action), after which the service
-emits ActionInvoked as a real one does. Prints "ready" once its names are owned.
+"notifications", "file-manager" and "settings-portal=N" to offer, N being the
+portal's color-scheme at start (0 no preference, 1 dark, 2 light) or "silent"
+for a portal that never answers a read. A test plays a person's click on a
+notification with the recorder's Invoke(id, action), after which the service
+emits ActionInvoked as a real one does, and a change of the desktop's
+preference with the portal's Set(u), after which it emits SettingChanged.
+Prints "ready" once its names are owned.
 
 Runs with the system's Python, for which Debian installs python3-gi."""
 
@@ -14,6 +19,9 @@ import sys
 from gi.repository import Gio, GLib
 
 RECORDER = "com.vexmor.test.Recorder"
+SETTINGS_CONTROL = "com.vexmor.test.Settings"
+PORTAL_SETTINGS = "org.freedesktop.portal.Settings"
+APPEARANCE = "org.freedesktop.appearance"
 
 INTERFACES = {
     "notifications": ("org.freedesktop.Notifications", "/org/freedesktop/Notifications", """
@@ -49,6 +57,29 @@ INTERFACES = {
     </method>
   </interface>
 </node>"""),
+    "settings-portal": ("org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop", """
+<node>
+  <interface name="org.freedesktop.portal.Settings">
+    <method name="ReadAll">
+      <arg direction="in" type="as"/><arg direction="out" type="a{sa{sv}}"/>
+    </method>
+    <method name="Read">
+      <arg direction="in" type="s"/><arg direction="in" type="s"/>
+      <arg direction="out" type="v"/>
+    </method>
+    <method name="ReadOne">
+      <arg direction="in" type="s"/><arg direction="in" type="s"/>
+      <arg direction="out" type="v"/>
+    </method>
+    <signal name="SettingChanged">
+      <arg type="s"/><arg type="s"/><arg type="v"/>
+    </signal>
+    <property name="version" type="u" access="read"/>
+  </interface>
+  <interface name="com.vexmor.test.Settings">
+    <method name="Set"><arg direction="in" type="u"/></method>
+  </interface>
+</node>"""),
 }
 
 REPLIES = {
@@ -59,18 +90,55 @@ REPLIES = {
 
 
 def main():
-    log_path, offered = sys.argv[1], sys.argv[2:]
+    log_path, offered = sys.argv[1], []
+    color_scheme = None  # the portal's value; None: it never answers a read
+    for argument in sys.argv[2:]:
+        name, _, value = argument.partition("=")
+        if name == "settings-portal":
+            color_scheme = None if value == "silent" else int(value)
+        offered.append(name)
     bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
     loop = GLib.MainLoop()
     counter = [0]
+    unanswered = []  # the reads of a silent portal, kept unanswered
 
     def record(interface, method, args):
         with open(log_path, "a", encoding="utf-8") as log:
             log.write(json.dumps({"interface": interface, "method": method, "args": args},
                                  default=str) + "\n")
 
+    def on_settings_call(connection, path, interface, method, args, invocation):
+        nonlocal color_scheme
+        if interface == SETTINGS_CONTROL:
+            color_scheme = args[0]
+            connection.emit_signal(None, path, PORTAL_SETTINGS, "SettingChanged", GLib.Variant(
+                "(ssv)", (APPEARANCE, "color-scheme", GLib.Variant("u", color_scheme))))
+            invocation.return_value(None)
+            return
+        record(interface, method, list(args))
+        if color_scheme is None:
+            unanswered.append(invocation)
+            return
+        known = method == "ReadAll" or (args[0], args[1]) == (APPEARANCE, "color-scheme")
+        if not known:
+            invocation.return_dbus_error("org.freedesktop.portal.Error.NotFound",
+                                         "Requested setting not found")
+            return
+        value = GLib.Variant("u", color_scheme)
+        if method == "ReadAll":
+            reply = GLib.Variant("(a{sa{sv}})", ({APPEARANCE: {"color-scheme": value}},))
+        elif method == "Read":
+            # The portal's first version wraps the value in a variant once more.
+            reply = GLib.Variant("(v)", (GLib.Variant("v", value),))
+        else:
+            reply = GLib.Variant("(v)", (value,))
+        invocation.return_value(reply)
+
     def on_call(connection, sender, path, interface, method, parameters, invocation):
         args = parameters.unpack()
+        if interface in (PORTAL_SETTINGS, SETTINGS_CONTROL):
+            on_settings_call(connection, path, interface, method, args, invocation)
+            return
         if interface == RECORDER:
             connection.emit_signal(None, path, "org.freedesktop.Notifications", "ActionInvoked",
                                    GLib.Variant("(us)", (args[0], args[1])))
@@ -83,11 +151,14 @@ def main():
         else:
             invocation.return_value(REPLIES.get(method))
 
+    def on_property(connection, sender, path, interface, name):
+        return GLib.Variant("u", 2) if name == "version" else None
+
     pending = []
     for service in offered:
         name, path, xml = INTERFACES[service]
         for interface in Gio.DBusNodeInfo.new_for_xml(xml).interfaces:
-            bus.register_object(path, interface, on_call, None, None)
+            bus.register_object(path, interface, on_call, on_property, None)
         pending.append(name)
 
     def owned(*_):

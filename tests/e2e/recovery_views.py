@@ -2,6 +2,7 @@
 and the shell's web processes, found by pid below the shell's own."""
 
 import os
+import re
 import subprocess
 import time
 
@@ -35,15 +36,42 @@ def page_brightness(desktop, window, path, bottom=None):
     return float(mean.stdout)
 
 
-def shows_own_page(desktop, window, name, timeout=10.0):
-    """Whether the window shows one of the shell's own pages, which are dark
-    (#0b0b0d) where the engine's empty view and the test pages are white,
-    within the timeout. The last screenshot is kept as `name`. Returns
-    (shown, path)."""
+# The ground of the shell's own pages, dark and light (pages/shell-page.html),
+# as RGB; the engine's empty view and the test pages are white.
+OWN_PAGE_GROUNDS = {"dark": (0x0b, 0x0b, 0x0d), "light": (0xf6, 0xf6, 0xf8)}
+
+
+def page_ground(desktop, window, path):
+    """The colour of the page's ground in the screenshot at `path`: a pixel at
+    the left edge of the window's client area, halfway down, where the
+    shell's pages have no text and no bar lies."""
+    out = desktop.run("xdotool", "getwindowgeometry", "--shell", str(window))
+    g = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+    x, y = int(g["X"]) + 8, int(g["Y"]) + int(g["HEIGHT"]) // 2
+    pixel = subprocess.run(["convert", path, "-format", "%%[pixel:p{%d,%d}]" % (x, y), "info:"],
+                           capture_output=True, text=True, check=True).stdout
+    return tuple(int(float(v)) for v in re.findall(r"[\d.]+", pixel)[:3])
+
+
+def own_page_shown(desktop, window, path):
+    """"dark" or "light" when the screenshot at `path` shows one of the
+    shell's own pages in the window, else None."""
+    ground = page_ground(desktop, window, path)
+    for scheme, colour in OWN_PAGE_GROUNDS.items():
+        if all(abs(a - b) <= 2 for a, b in zip(ground, colour)):
+            return scheme
+    return None
+
+
+def shows_own_page(desktop, window, name, timeout=10.0, scheme=None):
+    """Whether the window shows one of the shell's own pages (in `scheme`,
+    "dark" or "light", if given) within the timeout. The last screenshot is
+    kept as `name`. Returns (shown, path)."""
     deadline = time.monotonic() + timeout
     while True:
         path = screenshot(desktop, name)
-        if page_brightness(desktop, window, path) < 0.1:
+        shown = own_page_shown(desktop, window, path)
+        if shown and scheme in (None, shown):
             return True, path
         if time.monotonic() > deadline:
             return False, path

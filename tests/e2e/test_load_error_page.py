@@ -24,7 +24,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import page_inspector  # noqa: E402
 import private_network  # noqa: E402
 from harness import FakeService, ShellTestCase, page, product_version  # noqa: E402
-from recovery_views import page_brightness, reserve_port, screenshot, shows_own_page  # noqa: E402
+from recovery_views import own_page_shown, reserve_port, screenshot, shows_own_page  # noqa: E402
 
 SERVICE_HOSTS = ["vexmor.com", "www.vexmor.com", "api.vexmor.com", "cf.vexmor.com"]
 # Tries run every 2 s in the first minute, counted from the moment the page
@@ -289,9 +289,10 @@ class NoAnswer(ShellTestCase):
         retried = silent.wait(silent.requests, 2, timeout=RETRY_INTERVAL + 3)
         self.assertIsNotNone(retried, "the page was not tried again")
         while time.monotonic() < retried + ANSWER_TIMEOUT - 1:
-            self.assertLess(page_brightness(self.desktop, window,
-                                            screenshot(self.desktop, "load-error-no-answer-retry")),
-                            0.1, "the load error page gave way during a try")
+            self.assertIsNotNone(
+                own_page_shown(self.desktop, window,
+                               screenshot(self.desktop, "load-error-no-answer-retry")),
+                "the load error page gave way during a try")
             time.sleep(1)
         given_up = silent.wait(silent.given_up, 2, timeout=5)
         self.assertIsNotNone(given_up, "the try that met half its headers was never cut")

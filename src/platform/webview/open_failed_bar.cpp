@@ -62,6 +62,14 @@ void Show(OpenFailedBar& state, const std::string& uri) {
   gtk_widget_show_all(state.bar);
 }
 
+// The link belonged to the page it was followed from: a new page in the
+// window (the redeem address a sign-in ends on, among others) takes the bar
+// away, so no spent address is left on offer.
+void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  auto& state = *static_cast<OpenFailedBar*>(data);
+  if (event == WEBKIT_LOAD_COMMITTED && state.bar) gtk_widget_hide(state.bar);
+}
+
 void OnWebViewGone(gpointer data, GObject*) {
   auto& state = *static_cast<OpenFailedBar*>(data);
   state.web_view = nullptr;
@@ -75,6 +83,7 @@ void AttachOpenFailedBar(WebKitWebView* web_view, OpenerFacility& opener) {
   auto state = std::make_shared<OpenFailedBar>();
   state->web_view = web_view;
   g_object_weak_ref(G_OBJECT(web_view), OnWebViewGone, state.get());
+  g_signal_connect(web_view, "load-changed", G_CALLBACK(OnLoadChanged), state.get());
   opener.SetFailureListener([state](const std::string& uri) { Show(*state, uri); });
 }
 

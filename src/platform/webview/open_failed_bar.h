@@ -2,7 +2,8 @@
 // for it, or one that failed to start): it says so, shows the link
 // selectable and copies it on request, so it can be opened in any browser by
 // hand. A desktop sign-in completes that way too: its listener waits for the
-// browser's return whichever browser brings it.
+// browser's return whichever browser brings it. The next page the window
+// commits takes the bar away.
 #pragma once
 
 #include <webkit2/webkit2.h>
