@@ -5,7 +5,8 @@ import os
 import time
 import unittest
 
-from harness import ShellTestCase, page
+from desktop_services import wait_widget, widget_extents
+from harness import ShellTestCase, page, wait_until
 
 LINK_PAGE = page("start", body="""
   <a id="link" href="/files/report" style="position:fixed;left:0;right:0;top:0;height:60%;
@@ -30,12 +31,14 @@ class ContextMenuTest(ShellTestCase):
         first) with the keyboard."""
         self.desktop.run("xdotool", "mousemove", "--window", str(window), "640", "200")
         self.desktop.run("xdotool", "click", "3")
-        time.sleep(0.7)
+        self.assertIsNotNone(wait_widget(self.desktop, "menu item", "*"), "no context menu showed")
         if screenshot:
             self.desktop.screenshot(screenshot_path(screenshot))
         for _ in range(position):
             self.desktop.run("xdotool", "key", "Down")
         self.desktop.run("xdotool", "key", "Return")
+        self.assertTrue(wait_until(lambda: widget_extents(self.desktop, "menu item", "*") is None),
+                        "the context menu stayed")
 
     @staticmethod
     def read(path):
@@ -60,14 +63,11 @@ class ContextMenuTest(ShellTestCase):
         self.choose(window, 2)
         # The name is taken at once; the content arrives when the download ends.
         path = os.path.join(self.desktop.downloads, "report.txt")
-        deadline = time.monotonic() + 20
-        while time.monotonic() < deadline and self.read(path) != b"report":
-            time.sleep(0.05)
+        wait_until(lambda: self.read(path) == b"report")
         self.assertEqual(self.read(path), b"report")
 
         # 3: copy the link, then paste it into the page.
         self.choose(window, 3)
-        time.sleep(0.3)
         self.desktop.run("xdotool", "mousemove", "--window", str(window), "640", "760")
         self.desktop.run("xdotool", "click", "1")
         since = time.monotonic()
