@@ -25,6 +25,13 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import standin  # noqa: E402
 
 VEXMOR_BIN = os.environ.get("VEXMOR_BIN", "")
+# Set for a shell built with the sanitizers: their runtime, preloaded into
+# every process the shell starts (the engine's web process loads the
+# extension, built with them too), and the leaks that are not the shell's.
+SANITIZER_RUNTIME = os.environ.get("VEXMOR_SANITIZER_RUNTIME", "")
+SANITIZER_SUPPRESSIONS = os.environ.get("VEXMOR_SANITIZER_SUPPRESSIONS", "")
+# What the sanitizers write when they find something.
+_SANITIZER_REPORT = re.compile(r"ERROR: (AddressSanitizer|LeakSanitizer)|runtime error: ")
 WINDOW_TITLE = "Vexmor"
 DEFAULT_TIMEOUT = 20.0
 
@@ -261,6 +268,11 @@ class Desktop:
         environment = dict(env) if env is not None else self.env()
         if vexmor_url is not None:
             environment["VEXMOR_URL"] = vexmor_url
+        if SANITIZER_RUNTIME:
+            environment["LD_PRELOAD"] = SANITIZER_RUNTIME
+            environment["ASAN_OPTIONS"] = "detect_leaks=1:abort_on_error=1:disable_coredump=1"
+            environment["UBSAN_OPTIONS"] = "print_stacktrace=1:halt_on_error=1"
+            environment["LSAN_OPTIONS"] = "suppressions=" + SANITIZER_SUPPRESSIONS
         environ_bytes = {k.encode(): v if isinstance(v, bytes) else v.encode()
                          for k, v in environment.items()}
         log_path = os.path.join(self.root, "shell-%d.log" % len(self.processes))
@@ -532,6 +544,10 @@ class ShellTestCase(unittest.TestCase):
     def _end_shells(self):
         for shell in self.shells:
             shell.end()
+        if SANITIZER_RUNTIME:
+            for shell in self.shells:
+                report = _SANITIZER_REPORT.search(shell.output())
+                self.assertIsNone(report, "the sanitizers reported:\n" + shell.output()[-20000:])
 
     def start_shell(self, vexmor_url="", **kwargs):
         """Starts the shell on the fake service (VEXMOR_URL = its origin unless
