@@ -27,9 +27,8 @@ import standin  # noqa: E402
 VEXMOR_BIN = os.environ.get("VEXMOR_BIN", "")
 # Set for a shell built with the sanitizers: their runtime, preloaded into
 # every process the shell starts (the engine's web process loads the
-# extension, built with them too), and the leaks that are not the shell's.
+# extension, built with them too).
 SANITIZER_RUNTIME = os.environ.get("VEXMOR_SANITIZER_RUNTIME", "")
-SANITIZER_SUPPRESSIONS = os.environ.get("VEXMOR_SANITIZER_SUPPRESSIONS", "")
 # What the sanitizers write when they find something.
 _SANITIZER_REPORT = re.compile(r"ERROR: (AddressSanitizer|LeakSanitizer)|runtime error: ")
 WINDOW_TITLE = "Vexmor"
@@ -270,9 +269,11 @@ class Desktop:
             environment["VEXMOR_URL"] = vexmor_url
         if SANITIZER_RUNTIME:
             environment["LD_PRELOAD"] = SANITIZER_RUNTIME
-            environment["ASAN_OPTIONS"] = "detect_leaks=1:abort_on_error=1:disable_coredump=1"
+            # No leak check here: LeakSanitizer stops the world with ptrace,
+            # which the web process's sandbox forbids and the engine's own
+            # thread suspension breaks; the web view tests check leaks.
+            environment["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=1:disable_coredump=1"
             environment["UBSAN_OPTIONS"] = "print_stacktrace=1:halt_on_error=1"
-            environment["LSAN_OPTIONS"] = "suppressions=" + SANITIZER_SUPPRESSIONS
         environ_bytes = {k.encode(): v if isinstance(v, bytes) else v.encode()
                          for k, v in environment.items()}
         log_path = os.path.join(self.root, "shell-%d.log" % len(self.processes))

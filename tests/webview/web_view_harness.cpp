@@ -20,6 +20,9 @@
 #include "platform/webview/web_profile.h"
 #include "platform/webview/window_content.h"
 
+// Last: its macros (None, Status) would break the headers above.
+#include <X11/Xlib.h>
+
 namespace vexmor::test {
 namespace {
 
@@ -312,9 +315,16 @@ pid_t StartXvfb(std::string& display) {
     char answer[16] = {};
     const ssize_t got = read(ready[0], answer, sizeof answer - 1);
     close(ready[0]);
+    // Under load another server can take the number between the check and
+    // the start: only a display that answers counts.
+    const std::string name = ":" + std::to_string(number);
     if (got > 0) {
-      display = ":" + std::to_string(number);
-      return pid;
+      if (Display* connection = XOpenDisplay(name.c_str())) {
+        XCloseDisplay(connection);
+        display = name;
+        return pid;
+      }
+      kill(pid, SIGTERM);
     }
     waitpid(pid, nullptr, 0);  // lost the number to another server
   }
