@@ -29,6 +29,7 @@ VEXMOR_BIN = os.environ.get("VEXMOR_BIN", "")
 # every process the shell starts (the engine's web process loads the
 # extension, built with them too).
 SANITIZER_RUNTIME = os.environ.get("VEXMOR_SANITIZER_RUNTIME", "")
+UBSAN_SUPPRESSIONS = os.environ.get("VEXMOR_UBSAN_SUPPRESSIONS", "")
 # What the sanitizers write when they find something.
 _SANITIZER_REPORT = re.compile(r"ERROR: (AddressSanitizer|LeakSanitizer)|runtime error: ")
 WINDOW_TITLE = "Vexmor"
@@ -273,7 +274,8 @@ class Desktop:
             # which the web process's sandbox forbids and the engine's own
             # thread suspension breaks; the web view tests check leaks.
             environment["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=1:disable_coredump=1"
-            environment["UBSAN_OPTIONS"] = "print_stacktrace=1:halt_on_error=1"
+            environment["UBSAN_OPTIONS"] = ("print_stacktrace=1:halt_on_error=1:suppressions=" +
+                                             UBSAN_SUPPRESSIONS)
         environ_bytes = {k.encode(): v if isinstance(v, bytes) else v.encode()
                          for k, v in environment.items()}
         log_path = os.path.join(self.root, "shell-%d.log" % len(self.processes))
