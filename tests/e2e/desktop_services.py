@@ -10,7 +10,7 @@ import os
 import subprocess
 import time
 
-from harness import DEFAULT_TIMEOUT
+from harness import DEFAULT_TIMEOUT, wait_until
 
 SYSTEM_PYTHON = "/usr/bin/python3"
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -37,13 +37,8 @@ class RecordingServices:
         return [entry["args"] for entry in entries if entry["method"] == method]
 
     def wait_call(self, method, timeout=DEFAULT_TIMEOUT):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            calls = self.calls(method)
-            if calls:
-                return calls[0]
-            time.sleep(0.05)
-        return None
+        calls = wait_until(lambda: self.calls(method), timeout)
+        return calls[0] if calls else None
 
     def click_notification(self, notification_id, action="default"):
         """What the notification service does when a person clicks one."""
@@ -62,13 +57,7 @@ def widget_extents(desktop, role, name):
 
 
 def wait_widget(desktop, role, name, timeout=DEFAULT_TIMEOUT):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        extents = widget_extents(desktop, role, name)
-        if extents:
-            return extents
-        time.sleep(0.1)
-    return None
+    return wait_until(lambda: widget_extents(desktop, role, name), timeout, interval=0.1)
 
 
 def click_widget(desktop, role, name, timeout=DEFAULT_TIMEOUT):

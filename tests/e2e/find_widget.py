@@ -1,7 +1,7 @@
 """Where a widget of the shell's window lies on the screen, as the
 accessibility tree (AT-SPI) tells it: run with the system's Python
 (gir1.2-atspi-2.0) on the test's own session bus, given the role ("push
-button") and the name (its label); prints "x y width height" of the first
+button") and the name (its label, or "*" for any); prints "x y width height" of the first
 such widget that is showing, or nothing."""
 
 import sys
@@ -16,7 +16,7 @@ def find(node, role, name, depth=0):
     if node is None or depth > 40:
         return None
     try:
-        if (node.get_role_name() == role and node.get_name() == name and
+        if (node.get_role_name() == role and name in ("*", node.get_name()) and
                 node.get_state_set().contains(Atspi.StateType.SHOWING)):
             return node
         for i in range(node.get_child_count()):

@@ -25,6 +25,13 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import standin  # noqa: E402
 
 VEXMOR_BIN = os.environ.get("VEXMOR_BIN", "")
+# Set for a shell built with the sanitizers: their runtime, preloaded into
+# every process the shell starts (the engine's web process loads the
+# extension, built with them too).
+SANITIZER_RUNTIME = os.environ.get("VEXMOR_SANITIZER_RUNTIME", "")
+UBSAN_SUPPRESSIONS = os.environ.get("VEXMOR_UBSAN_SUPPRESSIONS", "")
+# What the sanitizers write when they find something.
+_SANITIZER_REPORT = re.compile(r"ERROR: (AddressSanitizer|LeakSanitizer)|runtime error: ")
 WINDOW_TITLE = "Vexmor"
 DEFAULT_TIMEOUT = 20.0
 
@@ -57,6 +64,20 @@ REPORT_SCRIPT = """<script>
   }, 200);
 })();
 </script>"""
+
+
+def wait_until(condition, timeout=DEFAULT_TIMEOUT, interval=0.05):
+    """Polls `condition` until it gives a true value, which it returns; None
+    once `timeout` seconds passed without one. The condition is asked once
+    more at the deadline, so a slow machine never fails a wait that held."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            return None
+        time.sleep(interval)
 
 
 def product_version():
@@ -261,12 +282,9 @@ class Desktop:
     def _start_window_manager(self):
         self.openbox = self._spawn(["openbox"], self.env(), stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline:
-            if subprocess.run(["wmctrl", "-m"], env=self.env(), capture_output=True).returncode == 0:
-                return
-            time.sleep(0.05)
-        raise RuntimeError("openbox did not start")
+        if not wait_until(lambda: subprocess.run(["wmctrl", "-m"], env=self.env(),
+                                                 capture_output=True).returncode == 0, 10):
+            raise RuntimeError("openbox did not start")
 
     # -- environment --------------------------------------------------------
 
@@ -292,6 +310,14 @@ class Desktop:
         environment = dict(env) if env is not None else self.env()
         if vexmor_url is not None:
             environment["VEXMOR_URL"] = vexmor_url
+        if SANITIZER_RUNTIME:
+            environment["LD_PRELOAD"] = SANITIZER_RUNTIME
+            # No leak check here: LeakSanitizer stops the world with ptrace,
+            # which the web process's sandbox forbids and the engine's own
+            # thread suspension breaks; the web view tests check leaks.
+            environment["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=1:disable_coredump=1"
+            environment["UBSAN_OPTIONS"] = ("print_stacktrace=1:halt_on_error=1:suppressions=" +
+                                             UBSAN_SUPPRESSIONS)
         environ_bytes = {k.encode(): v if isinstance(v, bytes) else v.encode()
                          for k, v in environment.items()}
         log_path = os.path.join(self.root, "shell-%d.log" % len(self.processes))
@@ -317,13 +343,10 @@ class Desktop:
         return [line for line in self.run("wmctrl", "-l").splitlines() if line.strip()]
 
     def wait_for_window(self, timeout=DEFAULT_TIMEOUT):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            windows = self.shell_windows()
-            if windows:
-                return windows[0]
-            time.sleep(0.05)
-        raise AssertionError("no shell window appeared")
+        windows = wait_until(self.shell_windows, timeout)
+        if not windows:
+            raise AssertionError("no shell window appeared")
+        return windows[0]
 
     def window_name(self, window):
         return self.run("xdotool", "getwindowname", str(window))
@@ -371,12 +394,7 @@ class Desktop:
             return dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
 
     def wait_opened(self, url, timeout=DEFAULT_TIMEOUT):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            if url in self.opened():
-                return True
-            time.sleep(0.05)
-        return False
+        return bool(wait_until(lambda: url in self.opened(), timeout))
 
     def screenshot(self, path):
         self.run("import", "-window", "root", path)
@@ -423,11 +441,8 @@ class Desktop:
                 continue
         # They are not our children: wait for them to be gone, so that the
         # document portal's mount is away before the folder is removed.
-        deadline = time.monotonic() + 5
-        while ended and time.monotonic() < deadline:
-            ended = [pid for pid in ended if os.path.exists("/proc/%d" % pid) and
-                     not self._is_zombie(pid)]
-            time.sleep(0.05)
+        wait_until(lambda: not [pid for pid in ended if os.path.exists("/proc/%d" % pid) and
+                                not self._is_zombie(pid)], 5)
 
     @staticmethod
     def _is_zombie(pid):
@@ -491,11 +506,9 @@ class WaylandDesktop(Desktop):
              "--log=" + self.weston_log, "--logger-scopes=log,proto"],
             self.base_env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         socket_path = os.path.join(self.xdg["XDG_RUNTIME_DIR"], self.SOCKET)
-        deadline = time.monotonic() + 10
-        while not os.path.exists(socket_path):
-            if self.weston.poll() is not None or time.monotonic() > deadline:
-                raise RuntimeError("weston did not start")
-            time.sleep(0.05)
+        wait_until(lambda: os.path.exists(socket_path) or self.weston.poll() is not None, 10)
+        if not os.path.exists(socket_path):
+            raise RuntimeError("weston did not start")
         self.wayland_display = self.SOCKET
 
     def _start_window_manager(self):
@@ -531,13 +544,10 @@ class WaylandDesktop(Desktop):
         return made
 
     def wait_for_window(self, timeout=DEFAULT_TIMEOUT):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            windows = self.toplevels()
-            if windows:
-                return windows[0]
-            time.sleep(0.05)
-        raise AssertionError("no window appeared")
+        windows = wait_until(self.toplevels, timeout)
+        if not windows:
+            raise AssertionError("no window appeared")
+        return windows[0]
 
     def screenshot(self, path):
         folder = tempfile.mkdtemp(dir=self.root)
@@ -568,15 +578,13 @@ class XdgActivationDesktop(WaylandDesktop):
             argv = ["unshare", "--user", "--map-user=1000", "--map-group=1000"] + argv
         self.sway = self._spawn(argv, env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         runtime = self.xdg["XDG_RUNTIME_DIR"]
-        deadline = time.monotonic() + 10
-        while True:
-            sockets = sorted(n for n in os.listdir(runtime) if re.fullmatch(r"wayland-\d+", n))
-            if sockets:
-                self.wayland_display = sockets[0]
-                return
-            if self.sway.poll() is not None or time.monotonic() > deadline:
-                raise RuntimeError("sway did not start")
-            time.sleep(0.05)
+
+        def sockets():
+            return sorted(n for n in os.listdir(runtime) if re.fullmatch(r"wayland-\d+", n))
+        wait_until(lambda: sockets() or self.sway.poll() is not None, 10)
+        if not sockets():
+            raise RuntimeError("sway did not start")
+        self.wayland_display = sockets()[0]
 
 
 _GET_TOPLEVEL = re.compile(r"client (\S+) rq xdg_surface@\d+\.get_toplevel\(new id xdg_toplevel@(\d+)\)")
@@ -604,8 +612,9 @@ class ShellTestCase(unittest.TestCase):
     desktop_class = Desktop
 
     def setUp(self):
+        # A build that lost its binary fails every test instead of passing them.
         if not VEXMOR_BIN or not os.access(VEXMOR_BIN, os.X_OK):
-            self.skipTest("VEXMOR_BIN does not name the shell binary")
+            self.fail("VEXMOR_BIN (%r) does not name the shell binary" % VEXMOR_BIN)
         self.desktop = self.desktop_class()
         self.addCleanup(self.desktop.close)
         self.service = FakeService()
@@ -616,6 +625,10 @@ class ShellTestCase(unittest.TestCase):
     def _end_shells(self):
         for shell in self.shells:
             shell.end()
+        if SANITIZER_RUNTIME:
+            for shell in self.shells:
+                report = _SANITIZER_REPORT.search(shell.output())
+                self.assertIsNone(report, "the sanitizers reported:\n" + shell.output()[-20000:])
 
     def start_shell(self, vexmor_url="", **kwargs):
         """Starts the shell on the fake service (VEXMOR_URL = its origin unless

@@ -31,7 +31,7 @@ def run_shell(args, env, stdout=subprocess.PIPE):
 class WithoutDisplayOrBus(unittest.TestCase):
     def setUp(self):
         if not VEXMOR_BIN or not os.access(VEXMOR_BIN, os.X_OK):
-            self.skipTest("VEXMOR_BIN does not name the shell binary")
+            self.fail("VEXMOR_BIN (%r) does not name the shell binary" % VEXMOR_BIN)
         self.home = tempfile.mkdtemp(prefix="vexmor-cli-")
         self.addCleanup(shutil.rmtree, self.home)
         # No DISPLAY, WAYLAND_DISPLAY, DBUS_SESSION_BUS_ADDRESS or XDG_RUNTIME_DIR.

@@ -7,7 +7,7 @@ import time
 import unittest
 
 from desktop_services import click_widget, wait_widget, widget_extents
-from harness import ShellTestCase, page
+from harness import ShellTestCase, page, wait_until
 from recovery_views import reserve_port, shows_own_page
 
 COPY_ADDRESS = "Копировать адрес страницы"
@@ -45,12 +45,14 @@ class ContextMenuTest(ShellTestCase):
         first) with the keyboard."""
         self.desktop.run("xdotool", "mousemove", "--window", str(window), "640", "200")
         self.desktop.run("xdotool", "click", "3")
-        time.sleep(0.7)
+        self.assertIsNotNone(wait_widget(self.desktop, "menu item", "*"), "no context menu showed")
         if screenshot:
             self.desktop.screenshot(screenshot_path(screenshot))
         for _ in range(position):
             self.desktop.run("xdotool", "key", "Down")
         self.desktop.run("xdotool", "key", "Return")
+        self.assertTrue(wait_until(lambda: widget_extents(self.desktop, "menu item", "*") is None),
+                        "the context menu stayed")
 
     def open_menu_at(self, window, x, y, screenshot=None):
         """Opens the context menu at (x, y) of the window; gives whether the
@@ -96,14 +98,11 @@ class ContextMenuTest(ShellTestCase):
         self.choose(window, 2)
         # The name is taken at once; the content arrives when the download ends.
         path = os.path.join(self.desktop.downloads, "report.txt")
-        deadline = time.monotonic() + 20
-        while time.monotonic() < deadline and self.read(path) != b"report":
-            time.sleep(0.05)
+        wait_until(lambda: self.read(path) == b"report")
         self.assertEqual(self.read(path), b"report")
 
         # 3: copy the link, then paste it into the page.
         self.choose(window, 3)
-        time.sleep(0.3)
         self.desktop.run("xdotool", "mousemove", "--window", str(window), "640", "760")
         self.desktop.run("xdotool", "click", "1")
         since = time.monotonic()

@@ -9,7 +9,7 @@ import threading
 import time
 import unittest
 
-from harness import ShellTestCase, full_page_link, page
+from harness import ShellTestCase, full_page_link, page, wait_until
 
 QUIET = 1.5  # seconds in which a second open or a late request would show
 
@@ -71,13 +71,9 @@ class ForeignSite:
             return list(self.requests)
 
     def wait_for(self, method, path, timeout=10.0):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            for request in self.seen():
-                if request[0] == method and request[1] == path:
-                    return request
-            time.sleep(0.05)
-        return None
+        def found():
+            return next((r for r in self.seen() if r[0] == method and r[1] == path), None)
+        return wait_until(found, timeout)
 
 
 def frame_page(name, src, extra=""):
@@ -177,10 +173,13 @@ class FramesTest(ShellTestCase):
 
     def test_frames_load_follow_links_post_and_redirect_as_the_page_asks(self):
         far = self.far.origin
+        # Each frame's page says when it has loaded, so that a click meets it.
+        shown = "<script>addEventListener('load', function () { fetch('/shown?' + %s); });</script>"
         self.far.routes["/frame"] = ("<!doctype html><body style='margin:0'>" +
-                                     full_page_link(far + "/next") + "</body>")
+                                     full_page_link(far + "/next") + shown % "'frame'" + "</body>")
         self.far.routes["/next"] = (
-            "<!doctype html><body style='margin:0'><form method='post' action='/post'>"
+            "<!doctype html><body style='margin:0'>" + shown % "'next'" +
+            "<form method='post' action='/post'>"
             "<input type='hidden' name='card' value='4242 x'><button style='position:fixed;"
             "inset:0;width:100%;height:100%'>pay</button></form></body>")
         self.far.routes["/post"] = "<!doctype html><p>paid</p>"
@@ -188,11 +187,10 @@ class FramesTest(ShellTestCase):
         shell, window = self.open_shell_on(page("start"))
 
         self.show_page("framed", frame_page("framed", far + "/frame"))
-        self.assertIsNotNone(self.far.wait_for("GET", "/frame"), "the frame did not load")
+        self.assertIsNotNone(self.far.wait_for("GET", "/shown?frame"), "the frame did not load")
         since = time.monotonic()
         self.desktop.click(window)
-        self.assertIsNotNone(self.far.wait_for("GET", "/next"), "the frame's link was not followed")
-        time.sleep(0.5)
+        self.assertIsNotNone(self.far.wait_for("GET", "/shown?next"), "the frame's link was not followed")
         self.desktop.click(window)
         posted = self.far.wait_for("POST", "/post")
         self.assertIsNotNone(posted, "the frame's form was not posted: %r" % self.far.seen())
@@ -276,10 +274,7 @@ class FramesTest(ShellTestCase):
         since = time.monotonic()
         self.desktop.click(window)
         desktop_sign_in = self.service.origin + "/api/auth/desktop?ch="
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline and not any(
-                u.startswith(desktop_sign_in) for u in self.desktop.opened()):
-            time.sleep(0.05)
+        wait_until(lambda: any(u.startswith(desktop_sign_in) for u in self.desktop.opened()), 10)
         self.assertTrue(any(u.startswith(desktop_sign_in) for u in self.desktop.opened()),
                         self.desktop.opened())
         self.assertNotIn(self.service.origin + "/api/auth/github/start", self.desktop.opened())

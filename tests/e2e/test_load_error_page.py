@@ -23,7 +23,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import page_inspector  # noqa: E402
 import private_network  # noqa: E402
-from harness import FakeService, ShellTestCase, page, product_version  # noqa: E402
+from harness import FakeService, ShellTestCase, page, product_version, wait_until  # noqa: E402
 from recovery_views import own_page_shown, reserve_port, screenshot, shows_own_page  # noqa: E402
 
 SERVICE_HOSTS = ["vexmor.com", "www.vexmor.com", "api.vexmor.com", "cf.vexmor.com"]
@@ -155,9 +155,7 @@ class LoadErrorPage(ShellTestCase):
         self.open_shell_on(page("start"))
 
         self.service.go_to("/drop")
-        deadline = time.monotonic() + 10
-        while len(dropped) < 2 and time.monotonic() < deadline:
-            time.sleep(0.1)
+        wait_until(lambda: len(dropped) >= 2, 10)
         # A try that connects reloads, and the page fails again: it is tried on.
         self.assertGreaterEqual(len(dropped), 2, "the dropped page was not tried again")
         self.assert_error_page_shown("load-error-dropped")
@@ -379,9 +377,7 @@ class CertificateFailure(ShellTestCase):
         self.stop(server)
         server = self.serve_https(self.good)
         self.addCleanup(self.stop, server)
-        deadline = time.monotonic() + 3 * RETRY_INTERVAL
-        while "/console/code" not in self.requests and time.monotonic() < deadline:
-            time.sleep(0.05)
+        wait_until(lambda: "/console/code" in self.requests, 3 * RETRY_INTERVAL)
         self.assertIn("/console/code", self.requests, "not tried again with a good certificate")
 
 

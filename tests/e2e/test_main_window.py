@@ -1,9 +1,8 @@
 """The main window: the desktop marker on every page, its title, its sizes."""
 
-import time
 import unittest
 
-from harness import ShellTestCase, full_page_link, page
+from harness import ShellTestCase, full_page_link, page, wait_until
 
 MARKER = "1.0.0"
 
@@ -33,9 +32,7 @@ class MainWindowTest(ShellTestCase):
         for why, reach, name, loads in cases:
             with self.subTest(why):
                 reach()
-                deadline = time.monotonic() + 20
-                while (len(self._markers(name)) < loads and time.monotonic() < deadline):
-                    time.sleep(0.05)
+                wait_until(lambda: len(self._markers(name)) >= loads)
                 self.assertEqual(self._markers(name), [MARKER] * loads, shell.output())
         self.assertTrue(self.service.requested("/redirect"))
 
@@ -49,13 +46,17 @@ class MainWindowTest(ShellTestCase):
               document.title = 'Another title';
               report('retitled', {title: document.title});
             });</script>"""))
-        self.assertIsNotNone(self.service.wait_report("start", "retitled"))
-        time.sleep(0.5)
+        retitled = self.service.wait_report("start", "retitled")
+        self.assertIsNotNone(retitled)
+        # The page went on after the new title (two beats of its report):
+        # a title that reached the window would be there by now.
+        self.assertIsNotNone(self.service.wait_report("start", "alive", after=retitled.time + 0.3))
         self.assertEqual(self.desktop.window_name(window), "Vexmor")
         self.assertEqual(self.desktop.window_size(window), (1280, 820))
 
         self.desktop.run("xdotool", "windowsize", str(window), "100", "100")
-        time.sleep(0.5)
+        self.assertTrue(wait_until(lambda: self.desktop.window_size(window) != (1280, 820)),
+                        "the window was not resized")
         width, height = self.desktop.window_size(window)
         self.assertGreaterEqual(width, 380)
         self.assertGreaterEqual(height, 520)

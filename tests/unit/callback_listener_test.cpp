@@ -269,7 +269,9 @@ TEST(CallbackListener, AnswersAReturnAtOnceBesideIdleConnections) {
     ASSERT_TRUE(WaitUntilAccepted(listener.port(), 5s)) << why;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Exchange(listener.port(), GetRequest(listener.port(), "/cb?g=beside")), kAccepted) << why;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 50ms) << why;
+    // Well below the 5 s a serial listener would take, and far above what a
+    // loaded machine (ctest -j) needs for one exchange.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << why;
     ExpectCompleted(listener, "beside", why);
   }
 }

@@ -233,14 +233,16 @@ void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, g
   if (page.shown) page.shown->document_alive = false;
 }
 
-void DeletePage(gpointer data, GClosure*) { delete static_cast<ErrorPageState*>(data); }
+// At the web view's dispose, after its handlers are gone: the retry's and the
+// deadline's timers go with the state, before the view is finalized.
+void DeletePage(gpointer data, GObject*) { delete static_cast<ErrorPageState*>(data); }
 
 }  // namespace
 
 void AttachLoadErrorPage(WebKitWebView* web_view, url::Url service_origin) {
   auto* page = new ErrorPageState(web_view, std::move(service_origin));
-  g_signal_connect_data(web_view, "load-failed", G_CALLBACK(OnLoadFailed), page, DeletePage,
-                        GConnectFlags{});
+  g_object_weak_ref(G_OBJECT(web_view), DeletePage, page);
+  g_signal_connect(web_view, "load-failed", G_CALLBACK(OnLoadFailed), page);
   g_signal_connect(web_view, "load-changed", G_CALLBACK(OnLoadChanged), page);
   g_signal_connect(web_view, "decide-policy", G_CALLBACK(OnDecidePolicy), page);
   g_signal_connect(web_view, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), page);

@@ -140,7 +140,8 @@ gboolean OnUserMessage(WebKitWebView*, WebKitUserMessage* message, gpointer data
   return TRUE;
 }
 
-void DeleteCallback(gpointer data, GClosure*) { delete static_cast<NavigationCallback*>(data); }
+// At the web view's dispose, after its handlers are gone.
+void DeleteCallback(gpointer data, GObject*) { delete static_cast<NavigationCallback*>(data); }
 
 }  // namespace
 
@@ -148,8 +149,8 @@ void AttachNavigationCallback(WebKitWebView* web_view, std::unique_ptr<Applicati
                               url::Url service_origin, Opener& opener) {
   auto* callback =
       new NavigationCallback{HandOver(std::move(app), std::move(service_origin), opener), {}};
-  g_signal_connect_data(web_view, "decide-policy", G_CALLBACK(OnDecidePolicy), callback,
-                        DeleteCallback, GConnectFlags{});
+  g_object_weak_ref(G_OBJECT(web_view), DeleteCallback, callback);
+  g_signal_connect(web_view, "decide-policy", G_CALLBACK(OnDecidePolicy), callback);
   g_signal_connect(web_view, "load-failed", G_CALLBACK(OnLoadFailed), callback);
   g_signal_connect(web_view, "user-message-received", G_CALLBACK(OnUserMessage), callback);
   AttachNewWindowCallback(web_view, callback->hand_over);

@@ -12,18 +12,25 @@ namespace {
 constexpr guint BackButton = 8;
 constexpr guint ForwardButton = 9;
 
+// Owned by the web view; the handlers on the window and the content manager
+// are connected for as long as the web view lives.
 struct PageKeys {
-  GtkWindow* window;
   WebKitWebView* web_view;
   ShellPreferences* preferences;
   FindBar* find_bar;
   double scrolled = 0;  // smooth Ctrl+wheel scrolling not yet turned into a step
 };
 
+constexpr char PageKeysKey[] = "vexmor-page-keys";
+
+PageKeys& KeysOf(gpointer web_view) {
+  return *static_cast<PageKeys*>(g_object_get_data(G_OBJECT(web_view), PageKeysKey));
+}
+
 void Print(PageKeys& keys) {
-  WebKitPrintOperation* operation = webkit_print_operation_new(keys.web_view);
-  webkit_print_operation_run_dialog(operation, keys.window);
-  g_object_unref(operation);
+  g_autoptr(WebKitPrintOperation) operation = webkit_print_operation_new(keys.web_view);
+  GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(keys.web_view));
+  webkit_print_operation_run_dialog(operation, GTK_IS_WINDOW(window) ? GTK_WINDOW(window) : nullptr);
 }
 
 bool IsFullscreen(GtkWindow* window) {
@@ -91,16 +98,16 @@ void CarryOut(PageKeys& keys, KeyAction action) {
 }
 
 // Reached only by keys that neither the page nor the focused widget took.
-gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
-  auto& keys = *static_cast<PageKeys*>(data);
+gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer web_view) {
+  auto& keys = KeysOf(web_view);
   const KeyAction action = KeyActionFor(KeyPressOf(event), KeyPlace::Page);
   if (action == KeyAction::None) return FALSE;
   CarryOut(keys, action);
   return TRUE;
 }
 
-gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer data) {
-  auto& keys = *static_cast<PageKeys*>(data);
+gboolean OnButtonPress(GtkWidget* web_view, GdkEventButton* event, gpointer) {
+  auto& keys = KeysOf(web_view);
   if (event->type != GDK_BUTTON_PRESS) return FALSE;
   if (event->button == BackButton) {
     webkit_web_view_go_back(keys.web_view);
@@ -114,8 +121,8 @@ gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer data) {
 }
 
 // Ctrl+wheel: one step per wheel notch; smooth scrolling adds up to notches.
-gboolean OnScroll(GtkWidget*, GdkEventScroll* event, gpointer data) {
-  auto& keys = *static_cast<PageKeys*>(data);
+gboolean OnScroll(GtkWidget* web_view, GdkEventScroll* event, gpointer) {
+  auto& keys = KeysOf(web_view);
   const guint held = event->state & (GDK_CONTROL_MASK | GDK_SHIFT_MASK | GDK_MOD1_MASK);
   if (held != GDK_CONTROL_MASK) return FALSE;
   double steps = 0;
@@ -156,42 +163,43 @@ constexpr char HistoryKeysScript[] = R"(addEventListener('keydown', function (ev
   });
 }, true);)";
 
-void OnHistoryKey(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
-  auto& keys = *static_cast<PageKeys*>(data);
-  gchar* key = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
+void OnHistoryKey(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer web_view) {
+  g_autofree gchar* key = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
   const std::string_view name(key ? key : "");
   const std::uint32_t keysym = name == "ArrowLeft" ? GDK_KEY_Left : name == "ArrowRight" ? GDK_KEY_Right : 0;
-  g_free(key);
-  if (keysym) CarryOut(keys, KeyActionFor({keysym, Modifiers{.alt = true}}, KeyPlace::Page));
+  if (keysym) CarryOut(KeysOf(web_view), KeyActionFor({keysym, Modifiers{.alt = true}}, KeyPlace::Page));
 }
 
-void AttachHistoryKeys(WebKitWebView* web_view, PageKeys* keys) {
+// The content manager can outlive the web view (a page's process holds it):
+// its handler goes with the web view.
+void AttachHistoryKeys(WebKitWebView* web_view) {
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(web_view);
-  WebKitUserScript* script = webkit_user_script_new_for_world(
+  g_autoptr(WebKitUserScript) script = webkit_user_script_new_for_world(
       HistoryKeysScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, ShellWorld, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, script);
-  webkit_user_script_unref(script);
   webkit_user_content_manager_register_script_message_handler_in_world(content, HistoryKeysHandler,
                                                                        ShellWorld);
-  g_signal_connect(content, (std::string("script-message-received::") + HistoryKeysHandler).c_str(),
-                   G_CALLBACK(OnHistoryKey), keys);
+  g_signal_connect_object(content,
+                          (std::string("script-message-received::") + HistoryKeysHandler).c_str(),
+                          G_CALLBACK(OnHistoryKey), web_view, GConnectFlags{});
 }
 
-void DeletePageKeys(gpointer data, GClosure*) { delete static_cast<PageKeys*>(data); }
+void DeletePageKeys(gpointer data) { delete static_cast<PageKeys*>(data); }
 
 }  // namespace
 
 void AttachPageKeys(GtkWindow* window, WebKitWebView* web_view, ShellPreferences& preferences,
                     FindBar& find_bar) {
-  auto* keys = new PageKeys{window, web_view, &preferences, &find_bar};
-  g_signal_connect_data(window, "key-press-event", G_CALLBACK(OnKeyPress), keys, DeletePageKeys,
-                        G_CONNECT_AFTER);
+  g_object_set_data_full(G_OBJECT(web_view), PageKeysKey,
+                         new PageKeys{web_view, &preferences, &find_bar}, DeletePageKeys);
+  g_signal_connect_object(window, "key-press-event", G_CALLBACK(OnKeyPress), web_view,
+                          G_CONNECT_AFTER);
   // The engine gives the back and forward buttons to no page (nor back), so
   // they are the shell's before the engine sees them.
-  g_signal_connect(web_view, "button-press-event", G_CALLBACK(OnButtonPress), keys);
-  g_signal_connect_after(web_view, "scroll-event", G_CALLBACK(OnScroll), keys);
-  AttachHistoryKeys(web_view, keys);
+  g_signal_connect(web_view, "button-press-event", G_CALLBACK(OnButtonPress), nullptr);
+  g_signal_connect_after(web_view, "scroll-event", G_CALLBACK(OnScroll), nullptr);
+  AttachHistoryKeys(web_view);
 }
 
 }  // namespace vexmor::platform

@@ -1,0 +1,97 @@
+// The window closed while each feature is busy: nothing the features left
+// behind (timers, a connection under way, a prompt, the find bar, the
+// engine's late reports) reads what went with the window. Meaningful under
+// the sanitizers, where a read of freed memory ends the test.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "core/settings.h"
+#include "platform/webview/find_bar.h"
+#include "platform/webview/navigation_callback.h"
+#include "platform/webview/page_keys.h"
+#include "platform/webview/permission_prompt.h"
+#include "platform/webview/recovery.h"
+#include "platform/webview/window_content.h"
+#include "recording_application.h"
+#include "recording_opener.h"
+#include "web_view_harness.h"
+
+namespace vexmor::test {
+namespace {
+
+// Runs the main loop for `time`, so that whatever was pending comes due.
+void RunFor(std::chrono::milliseconds time) {
+  RunUntil([] { return false; }, time);
+}
+
+struct Busy {
+  const char* why;
+  std::function<void(TestWindow&, TestServer&, platform::FindBar&)> start;
+  std::chrono::milliseconds then;  // how long the loop runs after the close
+};
+
+TEST(WindowCloseTest, WhileEachFeatureIsBusyLeavesNothingBehind) {
+  const Busy cases[] = {
+      {"an error page's retry pending",
+       [](TestWindow& window, TestServer& server, platform::FindBar&) {
+         webkit_web_view_load_uri(window.view(), server.Url("/dropped").c_str());
+         ASSERT_NE(AwaitShellPage(window), "");
+       },
+       2 * LoadRetryFirstInterval},
+      {"a load waiting for its answer",
+       [](TestWindow& window, TestServer& server, platform::FindBar&) {
+         webkit_web_view_load_uri(window.view(), server.Url("/silent").c_str());
+         ASSERT_TRUE(RunUntil([&] { return server.Requests("/silent") == 1; }));
+       },
+       1s},
+      {"a permission prompt open",
+       [](TestWindow& window, TestServer& server, platform::FindBar&) {
+         webkit_web_view_load_uri(window.view(), server.Url("/page").c_str());
+         ASSERT_TRUE(RunUntil([&] { return TitleIs(window, "page"); }));
+         Evaluate(window.view(), "Notification.requestPermission(); 0");
+         ASSERT_TRUE(RunUntil([&] {
+           return !FindWidgets(GTK_WIDGET(platform::TopBars(window.view())), GTK_TYPE_INFO_BAR).empty();
+         }));
+       },
+       1s},
+      {"the find bar open, its search under way",
+       [](TestWindow& window, TestServer& server, platform::FindBar& bar) {
+         webkit_web_view_load_uri(window.view(), server.Url("/page").c_str());
+         ASSERT_TRUE(RunUntil([&] { return TitleIs(window, "page"); }));
+         platform::OpenFindBar(bar);
+         auto entries = FindWidgets(GTK_WIDGET(platform::TopBars(window.view())), GTK_TYPE_SEARCH_ENTRY);
+         ASSERT_EQ(entries.size(), 1u);
+         gtk_entry_set_text(GTK_ENTRY(entries[0]), "word");
+       },
+       1s},
+  };
+  for (const Busy& busy : cases) {
+    SCOPED_TRACE(busy.why);
+    TestServer server;
+    server.Route("/silent", Reply{"", Reply::Then::Hold});
+    server.Route("/dropped", Reply{"", Reply::Then::Close});
+    server.Route("/page", Html("page", "a word and a word"));
+    testing::RecordingOpener opener;
+    platform::ShellPreferences preferences;
+    auto window = std::make_unique<TestWindow>();
+    WebKitWebView* view = window->view();
+    const url::Url origin = server.Origin();
+    platform::AttachNavigationCallback(view, std::make_unique<testing::RecordingApplication>(), origin,
+                                       opener);
+    platform::AttachRecovery(view, origin);
+    platform::AttachPermissionPrompt(view, origin, preferences);
+    platform::FindBar* bar = platform::AttachFindBar(view);
+    platform::AttachPageKeys(window->window(), view, preferences, *bar);
+    window->Show();
+
+    busy.start(*window, server, *bar);
+    window.reset();
+    RunFor(busy.then);
+    server.ReleaseHeld();
+  }
+}
+
+}  // namespace
+}  // namespace vexmor::test
