@@ -40,7 +40,8 @@ class PermissionPromptTest : public testing::Test {
 
   // A window as the shell builds it at start, on the kept preferences.
   std::unique_ptr<TestWindow> Start() {
-    preferences_ = std::make_unique<platform::ShellPreferences>();
+    preferences_.reset();  // the last start's answers written, as at its end
+    preferences_ = std::make_unique<platform::ShellPreferences>(nullptr);
     auto window = std::make_unique<TestWindow>();
     platform::AttachPermissionPrompt(window->view(), server_.Origin(), *preferences_);
     window->Show();

@@ -74,7 +74,7 @@ TEST(WindowCloseTest, WhileEachFeatureIsBusyLeavesNothingBehind) {
     server.Route("/dropped", Reply{"", Reply::Then::Close});
     server.Route("/page", Html("page", "a word and a word"));
     testing::RecordingOpener opener;
-    platform::ShellPreferences preferences;
+    platform::ShellPreferences preferences(nullptr);
     auto window = std::make_unique<TestWindow>();
     WebKitWebView* view = window->view();
     const url::Url origin = server.Origin();

@@ -27,10 +27,15 @@ PageKeys& KeysOf(gpointer web_view) {
   return *static_cast<PageKeys*>(g_object_get_data(G_OBJECT(web_view), PageKeysKey));
 }
 
+// The window the web view is in, if it is in one yet.
+GtkWindow* WindowOf(PageKeys& keys) {
+  GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(keys.web_view));
+  return GTK_IS_WINDOW(window) ? GTK_WINDOW(window) : nullptr;
+}
+
 void Print(PageKeys& keys) {
   g_autoptr(WebKitPrintOperation) operation = webkit_print_operation_new(keys.web_view);
-  GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(keys.web_view));
-  webkit_print_operation_run_dialog(operation, GTK_IS_WINDOW(window) ? GTK_WINDOW(window) : nullptr);
+  webkit_print_operation_run_dialog(operation, WindowOf(keys));
 }
 
 bool IsFullscreen(GtkWindow* window) {
@@ -89,10 +94,10 @@ void CarryOut(PageKeys& keys, KeyAction action) {
       break;
     case KeyAction::CloseWindow:
       // As the window manager's close button: the state is saved on the way.
-      gtk_window_close(keys.window);
+      if (GtkWindow* window = WindowOf(keys)) gtk_window_close(window);
       break;
     case KeyAction::ToggleFullscreen:
-      ToggleFullscreen(keys.window);
+      if (GtkWindow* window = WindowOf(keys)) ToggleFullscreen(window);
       break;
   }
 }

@@ -16,8 +16,11 @@ class ShellPreferences {
  public:
   // Reads $XDG_CONFIG_HOME/<identifier>/settings.json; what cannot be used
   // falls back to the defaults. The last change is flushed when
-  // `application` shuts down.
+  // `application` shuts down (without one, when this is destroyed).
   explicit ShellPreferences(GApplication* application);
+  ~ShellPreferences();
+  ShellPreferences(const ShellPreferences&) = delete;
+  ShellPreferences& operator=(const ShellPreferences&) = delete;
 
   ShellSettings& settings() { return settings_; }
   const ShellSettings& settings() const { return settings_; }
@@ -29,6 +32,8 @@ class ShellPreferences {
  private:
   static void OnShutdown(GApplication*, gpointer self);
 
+  GApplication* application_;
+  gulong shutdown_handler_ = 0;
   StoredFile file_;  // after the read, used on the writer's thread only
   ShellSettings settings_;
   CoalescedWriter writer_;
