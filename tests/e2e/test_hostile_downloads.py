@@ -11,9 +11,10 @@ import unittest
 import urllib.parse
 
 from desktop_services import click_widget, wait_widget
-from harness import ShellTestCase, page
+from harness import ShellTestCase, page, wait_until
 
 LABEL = "label"
+PRIVATE_FOLDER = ".vexmor-download-"  # where the engine writes a download, inside Downloads
 BUTTON = "push button"
 SCREENSHOTS = os.path.join(os.environ.get("VEXMOR_BUILD_DIR", "."), "e2e-screenshots")
 REFUSED = ("Встроенное содержимое другого сайта пыталось без вашего действия сохранить файлы. "
@@ -40,10 +41,15 @@ class HostileDownloadTest(ShellTestCase):
     def downloads(self):
         return os.path.join(self.desktop.downloads)
 
+    def settled(self, done):
+        """Whether `done(entries)` holds for the folder's entries and no
+        download's private folder is left: a landed file's folder goes just
+        after the file."""
+        entries = set(os.listdir(self.downloads()))
+        return done(entries) and not any(e.startswith(PRIVATE_FOLDER) for e in entries)
+
     def wait_files(self, names, timeout=20):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline and not set(names) <= set(os.listdir(self.downloads())):
-            time.sleep(0.05)
+        wait_until(lambda: self.settled(lambda entries: set(names) <= entries), timeout)
         return set(os.listdir(self.downloads()))
 
     def read(self, name):
@@ -97,9 +103,7 @@ class HostileDownloadTest(ShellTestCase):
         self.serve("/files/ascii", attachment(ascii_name, b"ascii"))
         shell, window = self.open_shell_on(page("start", download_links(
             ["/files/cyrillic", "/files/ascii", "/files/ascii"], 600)))
-        deadline = time.monotonic() + 20
-        while time.monotonic() < deadline and len(os.listdir(self.downloads())) < 3:
-            time.sleep(0.05)
+        wait_until(lambda: self.settled(lambda entries: len(entries) >= 3), 20)
         time.sleep(0.5)
         names = sorted(os.listdir(self.downloads()))
         self.assertEqual(len(names), 3, (names, shell.output()))
