@@ -69,6 +69,7 @@ class SingleInstance final : public Facility {
       g_clear_error(&error);
       return failure;
     }
+    g_debug("single-instance: session bus connected");
     LimitWaitForRunningInstance();
     if (!g_application_register(gapp, nullptr, &error)) {
       LiftWaitLimit();
@@ -97,6 +98,7 @@ class SingleInstance final : public Facility {
     for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     g_application_run(gapp, static_cast<int>(args.size()), argv.data());
+    g_debug("single-instance: handed over");
     std::fflush(nullptr);
     _exit(0);
   }
