@@ -193,10 +193,12 @@ class WallRecorder(sb.Recorder):
 
 def print_path(name, traces):
     print(f"\n{name}: median of {len(traces)} traces, ms since exec (step: time since the line before)")
-    # By median, ties (the debug log's milliseconds) broken by the mean.
-    labels = sorted({k for t in traces for k in t},
-                    key=lambda k: (statistics.median(t[k] for t in traces if k in t),
-                                   statistics.mean(t[k] for t in traces if k in t)))
+    # By median; ties (the debug log has milliseconds) by the mean, then in
+    # the order the steps were read.
+    seen = list(dict.fromkeys(k for t in traces for k in t))
+    labels = sorted(seen, key=lambda k: (statistics.median(t[k] for t in traces if k in t),
+                                         statistics.mean(t[k] for t in traces if k in t),
+                                         seen.index(k)))
     before = 0.0
     for label in labels:
         at = statistics.median(t[label] for t in traces if label in t)
