@@ -415,6 +415,9 @@ int main(int argc, char** argv) {
   g_log_set_handler("GLib-GObject", GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL),
                     vexmor::test::CountObjectWarning, nullptr);
   if (gtk_init_check(nullptr, nullptr)) {
+    // Made before any web context: making it sets the environment, which
+    // the engine's threads read.
+    vexmor::test::TestApplication();
     result = RUN_ALL_TESTS();
   } else {
     fprintf(stderr, "no display at %s\n", display.c_str());
