@@ -64,6 +64,10 @@ DownloadFailure DestinationFailure(int error) {
   }
 }
 
+bool DownloadArrivedWhole(std::uint64_t received, std::uint64_t announced, bool encoded) {
+  return announced == 0 || encoded || received >= announced;
+}
+
 std::string FailedDownloadText(std::string_view name, DownloadFailure failure,
                                unsigned http_status) {
   std::string text(texts::DownloadFailed);

@@ -31,6 +31,13 @@ enum class DownloadFailure {
   Network,      // the server answered with an error, or the connection broke
 };
 
+// Whether a download the engine calls finished has all the body its answer
+// announced. A connection closed early ends the engine's download as if it
+// were whole; only an announced length (`announced`, 0: none) tells. An
+// encoded body's announced length is that of its encoding, not of what was
+// saved, so it is taken as whole.
+bool DownloadArrivedWhole(std::uint64_t received, std::uint64_t announced, bool encoded);
+
 // Why the file of a download could not be created or moved in, from the
 // errno of the call that failed.
 DownloadFailure DestinationFailure(int error);

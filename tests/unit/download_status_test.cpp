@@ -28,6 +28,23 @@ TEST(DownloadStatus, ByteCounts) {
   for (const auto& c : cases) EXPECT_EQ(ByteCount(c.bytes), c.expected) << c.bytes;
 }
 
+TEST(DownloadStatus, ArrivedWhole) {
+  const struct {
+    const char* why;
+    std::uint64_t received, announced;
+    bool encoded, whole;
+  } cases[] = {
+      {"all of the announced body", 4096, 4096, false, true},
+      {"the connection closed after a quarter", 1024, 4096, false, false},
+      {"nothing of a body announced", 0, 10, false, false},
+      {"no length announced: nothing to go by", 1024, 0, false, true},
+      {"more than announced (the engine stops at it)", 5000, 4096, false, true},
+      {"an encoded body is its encoding's length", 1024, 4096, true, true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(DownloadArrivedWhole(c.received, c.announced, c.encoded), c.whole) << c.why;
+}
+
 TEST(DownloadStatus, Lines) {
   const struct {
     const char* why;

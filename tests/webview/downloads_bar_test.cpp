@@ -136,6 +136,23 @@ TEST_F(DownloadsBarTest, EachRowFollowsItsDownload) {
   EXPECT_FALSE(std::filesystem::exists(DownloadsFolder() + "/running.bin"));
 }
 
+// The engine calls a download finished when its connection closes early;
+// what arrived of it is no file, and the row says the connection broke.
+TEST_F(DownloadsBarTest, ADownloadCutShortIsAFailureAndLeavesNoFile) {
+  server_.Route("/cut", Attachment("cut.bin", std::string(1024, 'c'), 4096));
+  Show();
+  Download("/cut");
+  const std::string failed = FailedDownloadText("cut.bin", DownloadFailure::Network, 0);
+  ASSERT_TRUE(RunUntil([&] {
+    const auto rows = Bottom(window_.view()).rows;
+    return rows.size() == 1 && Text(rows.back()) == failed;
+  })) << ::testing::PrintToString(Texts(Bottom(window_.view()).rows, false));
+  for (const auto& entry : std::filesystem::directory_iterator(DownloadsFolder())) {
+    const std::string name = entry.path().filename();
+    EXPECT_FALSE(name.starts_with("cut") || name.starts_with(".vexmor-download-")) << name;
+  }
+}
+
 TEST_F(DownloadsBarTest, ShowsTheLatestThreeRowsAndCountsTheOthersWithoutGrowingTheWindow) {
   // A window with room for little more than three rows and the count.
   gtk_window_set_default_size(window_.window(), 800, 260);

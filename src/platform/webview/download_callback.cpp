@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "core/download_reservation.h"
+#include "core/download_status.h"
 #include "core/frame_download.h"
 #include "core/response_download.h"
 #include "core/settings.h"
@@ -75,11 +76,30 @@ void OnFailed(WebKitDownload* download, GError*, gpointer) {
   }
 }
 
+// Whether the engine's finished download holds the whole announced body.
+bool ArrivedWhole(WebKitDownload* download) {
+  WebKitURIResponse* response = webkit_download_get_response(download);
+  if (!response) return true;
+  SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+  const char* encoding = headers ? soup_message_headers_get_one(headers, "Content-Encoding") : nullptr;
+  const bool encoded = encoding && g_ascii_strcasecmp(encoding, "identity") != 0;
+  return DownloadArrivedWhole(webkit_download_get_received_data_length(download),
+                              webkit_uri_response_get_content_length(response), encoded);
+}
+
 // A finished download's file is moved in under its name before its row
-// hears of it (the row's handlers are connected later).
+// hears of it (the row's handlers are connected later); one cut short is a
+// failure, and what arrived of it goes.
 void OnFinished(WebKitDownload* download, gpointer) {
   ReservedFile* file = ReservationOf(download);
   if (!file) return;
+  if (!ArrivedWhole(download)) {
+    g_debug("download %s: the connection closed before the announced end", file->path().c_str());
+    file->Release();
+    MarkCutShort(download);
+    g_object_set_data(G_OBJECT(download), ReservationKey, nullptr);
+    return;
+  }
   auto landed = file->Land();
   if (const auto* path = std::get_if<std::string>(&landed)) {
     MarkLanded(download, *path);

@@ -15,6 +15,7 @@ namespace {
 
 constexpr char BarKey[] = "vexmor-downloads-bar";
 constexpr char DestinationFailedKey[] = "vexmor-destination-failed";
+constexpr char CutShortKey[] = "vexmor-cut-short";
 constexpr char LandedKey[] = "vexmor-landed-path";
 constexpr char FrameRefusedKey[] = "vexmor-frame-downloads-refused";
 
@@ -195,6 +196,10 @@ void DownloadRow::OnFinished(WebKitDownload* download, gpointer self) {
              FailedDownloadText(row->name_, DestinationFailure(GPOINTER_TO_INT(error)), 0));
     return;
   }
+  if (g_object_get_data(G_OBJECT(download), CutShortKey)) {
+    row->End(GTK_MESSAGE_ERROR, FailedDownloadText(row->name_, DownloadFailure::Network, 0));
+    return;
+  }
   if (const auto* landed = static_cast<const char*>(g_object_get_data(G_OBJECT(download), LandedKey))) {
     row->path_ = landed;
     row->name_ = Utf8Name(row->path_);
@@ -309,6 +314,10 @@ void ShowDownload(WebKitWebView* web_view, WebKitDownload* download, GApplicatio
 
 void MarkDestinationFailed(WebKitDownload* download, int error) {
   g_object_set_data(G_OBJECT(download), DestinationFailedKey, GINT_TO_POINTER(error));
+}
+
+void MarkCutShort(WebKitDownload* download) {
+  g_object_set_data(G_OBJECT(download), CutShortKey, GINT_TO_POINTER(TRUE));
 }
 
 void MarkLanded(WebKitDownload* download, const std::string& path) {

@@ -25,6 +25,10 @@ void ShowDownload(WebKitWebView* web_view, WebKitDownload* download, GApplicatio
 // created or moved in (`error` is the errno); its row then gives the reason.
 void MarkDestinationFailed(WebKitDownload* download, int error);
 
+// Marks `download`, which the engine calls finished, as cut short: the
+// connection closed before the announced end. Its row says so.
+void MarkCutShort(WebKitDownload* download);
+
 // Tells the row of `download` where its finished file landed.
 void MarkLanded(WebKitDownload* download, const std::string& path);
 
