@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/asset_table.h"
-#include "core/local_asset_origin.h"
+#include "core/assets/asset_table.h"
+#include "core/assets/local_asset_origin.h"
 
 namespace {
 

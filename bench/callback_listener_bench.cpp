@@ -23,10 +23,10 @@
 #include <thread>
 #include <vector>
 
-#include "core/callback_listener.h"
-#include "core/callback_request.h"
-#include "core/sign_in_generation.h"
-#include "core/sign_in_secret.h"
+#include "core/sign_in/callback_listener.h"
+#include "core/sign_in/callback_request.h"
+#include "core/sign_in/sign_in_generation.h"
+#include "core/sign_in/sign_in_secret.h"
 
 namespace {
 

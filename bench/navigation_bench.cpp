@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/navigation_policy.h"
-#include "core/service_origin.h"
+#include "core/navigation/navigation_policy.h"
+#include "core/navigation/service_origin.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "platform/second_instance.h"
 #include "platform/single_instance.h"
 #include "platform/web_view_module.h"
-#include "platform/window_state.h"
+#include "platform/window_state/window_state.h"
 
 int main(int argc, char** argv) {
   using namespace vexmor;

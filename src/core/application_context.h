@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/asset_table.h"
+#include "core/assets/asset_table.h"
 #include "core/permission_model.h"
 
 namespace vexmor {

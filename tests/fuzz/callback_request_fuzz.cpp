@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/callback_request.h"
-#include "core/sign_in_urls.h"
+#include "core/sign_in/callback_request.h"
+#include "core/sign_in/sign_in_urls.h"
 
 namespace {
 

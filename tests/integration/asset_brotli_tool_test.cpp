@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "core/asset_table.h"
+#include "core/assets/asset_table.h"
 
 namespace vexmor {
 namespace {

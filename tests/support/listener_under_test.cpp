@@ -1,8 +1,8 @@
 #include "listener_under_test.h"
 
 #include "core/fatal.h"
-#include "core/sign_in_generation.h"
-#include "core/sign_in_secret.h"
+#include "core/sign_in/sign_in_generation.h"
+#include "core/sign_in/sign_in_secret.h"
 
 namespace vexmor::testing {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/loopback_socket.h"
+#include "core/sign_in/loopback_socket.h"
 
 namespace vexmor::testing {
 

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/asset_table.h"
+#include "core/assets/asset_table.h"
 #include "core/product.h"
 #include "platform/webview/web_profile.h"
 #include "platform/webview/window_content.h"

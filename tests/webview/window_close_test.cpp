@@ -8,11 +8,11 @@
 #include <memory>
 
 #include "core/settings.h"
-#include "platform/webview/find_bar.h"
-#include "platform/webview/navigation_callback.h"
-#include "platform/webview/page_keys.h"
-#include "platform/webview/permission_prompt.h"
-#include "platform/webview/recovery.h"
+#include "platform/webview/page/find_bar.h"
+#include "platform/webview/navigation/navigation_callback.h"
+#include "platform/webview/page/page_keys.h"
+#include "platform/webview/page/permission_prompt.h"
+#include "platform/webview/recovery/recovery.h"
 #include "platform/webview/window_content.h"
 #include "recording_application.h"
 #include "recording_opener.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "core/local_asset_origin.h"
+#include "core/assets/local_asset_origin.h"
 #include "core/settings.h"
 
 namespace vexmor::platform {

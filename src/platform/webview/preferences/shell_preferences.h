@@ -1,0 +1,42 @@
+// The shell's own preferences as the window uses them: read once when the
+// window is built; each change is written back (core/preferences/preferences_file.h)
+// off the main thread once changes pause, and whatever is still waiting when
+// the application ends is written before it exits. Used on the main thread
+// only.
+#pragma once
+
+#include <gio/gio.h>
+
+#include "core/storage/coalesced_writer.h"
+#include "core/preferences/preferences_file.h"
+
+namespace vexmor::platform {
+
+class ShellPreferences {
+ public:
+  // Reads $XDG_CONFIG_HOME/<identifier>/settings.json; what cannot be used
+  // falls back to the defaults. The last change is flushed when
+  // `application` shuts down (without one, when this is destroyed).
+  explicit ShellPreferences(GApplication* application);
+  ~ShellPreferences();
+  ShellPreferences(const ShellPreferences&) = delete;
+  ShellPreferences& operator=(const ShellPreferences&) = delete;
+
+  ShellSettings& settings() { return settings_; }
+  const ShellSettings& settings() const { return settings_; }
+
+  // Queues the settings for writing; a failed write keeps them in memory for
+  // the next change.
+  void Save();
+
+ private:
+  static void OnShutdown(GApplication*, gpointer self);
+
+  GApplication* application_;
+  gulong shutdown_handler_ = 0;
+  StoredFile file_;  // after the read, used on the writer's thread only
+  ShellSettings settings_;
+  CoalescedWriter writer_;
+};
+
+}  // namespace vexmor::platform
