@@ -74,11 +74,12 @@ inline constexpr std::string_view MainWindowLabel = "main";
 inline constexpr std::string_view WindowStateFileName = ".window-state.json";
 
 // The shell's own preferences (zoom, permission answers), beside the state.
-inline constexpr std::string_view ShellSettingsFileName = "settings.json";
+// Its name on disk is the one earlier versions wrote, so their files are read.
+inline constexpr std::string_view PreferencesFileName = "settings.json";
 // A change of the preferences is written once this long has passed without a
 // further one, off the main thread, so a burst of zoom steps is one write.
-inline constexpr std::chrono::milliseconds ShellSettingsWriteDelay{500};
-// The largest settings or state file read: far beyond what the shell writes,
+inline constexpr std::chrono::milliseconds PreferencesWriteDelay{500};
+// The largest preferences or state file read: far beyond what the shell writes,
 // so a larger one is not the shell's and is set aside unread.
 inline constexpr std::size_t MaxStoredFileBytes = 1 << 20;
 

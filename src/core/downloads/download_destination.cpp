@@ -54,13 +54,13 @@ std::string FitDownloadName(std::string_view name, std::string_view number) {
 
 std::string DownloadDestination(std::string_view proposed,
                                 std::optional<std::string_view> downloads_dir,
-                                const std::function<bool(const std::string&)>& file_exists) {
+                                const std::function<bool(const std::string&)>& try_claim) {
   if (!downloads_dir) return std::string(proposed);
   std::string_view name = LastComponent(proposed);
   if (name.empty()) name = "download";
 
   std::string destination = JoinPath(*downloads_dir, FitDownloadName(name, ""));
-  for (unsigned n = 1; file_exists(destination); ++n) {
+  for (unsigned n = 1; try_claim(destination); ++n) {
     destination = JoinPath(*downloads_dir, FitDownloadName(name, " (" + std::to_string(n) + ")"));
   }
   return destination;

@@ -25,10 +25,13 @@ std::string FitDownloadName(std::string_view name, std::string_view number);
 // `proposed`: the Downloads folder joined with the proposed path's last
 // component ("download" when the path ends in a root or a ".."), fitted by
 // FitDownloadName, or `proposed` unchanged when there is no Downloads folder.
-// An existing file is never overwritten: "report.pdf" becomes
-// "report (1).pdf", then "report (2).pdf".
+// A taken name is never used: "report.pdf" becomes "report (1).pdf", then
+// "report (2).pdf". `try_claim` is asked for each name in turn; it claims the
+// name when it is free (creates the file, moves a file there), so no one can
+// take it between the question and its use, and is true when the name was
+// taken, which moves on to the next number.
 std::string DownloadDestination(std::string_view proposed,
                                 std::optional<std::string_view> downloads_dir,
-                                const std::function<bool(const std::string&)>& file_exists);
+                                const std::function<bool(const std::string&)>& try_claim);
 
 }  // namespace vexmor

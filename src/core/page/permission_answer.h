@@ -23,7 +23,7 @@ namespace vexmor {
 
 enum class PermissionKind { Notifications, ClipboardRead, Geolocation, Camera, Microphone, ScreenSharing };
 
-// The kind's name in the settings file ("notifications", "clipboard-read",
+// The kind's name in the preferences file ("notifications", "clipboard-read",
 // "geolocation", "camera", "microphone", "screen-sharing").
 std::string_view PermissionKindName(PermissionKind kind);
 std::optional<PermissionKind> PermissionKindNamed(std::string_view name);

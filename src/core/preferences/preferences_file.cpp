@@ -24,9 +24,9 @@ std::string Quoted(std::string_view text) {
 }
 
 // rule 2
-void ReadZoom(const Json& value, ShellSettingsRead& read) {
+void ReadZoom(const Json& value, PreferencesRead& read) {
   if (value.is_number() && IsZoomLevel(value.get<double>())) {
-    read.settings.zoom = value.get<double>();
+    read.preferences.zoom = value.get<double>();
   } else {
     read.problems.push_back("\"zoom\" is not a zoom level: " + value.dump());
   }
@@ -39,7 +39,7 @@ std::optional<PermissionAnswer> AnswerNamed(const Json& value) {
 }
 
 // rule 3
-void ReadPermissions(const Json& value, ShellSettingsRead& read) {
+void ReadPermissions(const Json& value, PreferencesRead& read) {
   if (!value.is_object()) {
     read.problems.push_back("\"permissions\" is not an object");
     return;
@@ -56,19 +56,19 @@ void ReadPermissions(const Json& value, ShellSettingsRead& read) {
         read.problems.push_back("origin " + Quoted(origin) + ": " + Quoted(name) + " is not kept");
         continue;
       }
-      read.settings.permissions[origin][*kind] = *answer;
+      read.preferences.permissions[origin][*kind] = *answer;
     }
   }
 }
 
 }  // namespace
 
-std::filesystem::path ShellSettingsFilePath(const std::filesystem::path& config_directory) {
-  return config_directory / Identifier / ShellSettingsFileName;
+std::filesystem::path PreferencesFilePath(const std::filesystem::path& config_directory) {
+  return config_directory / Identifier / PreferencesFileName;
 }
 
-ShellSettingsRead ParseShellSettings(std::string_view text) {
-  ShellSettingsRead read;
+PreferencesRead ParsePreferences(std::string_view text) {
+  PreferencesRead read;
   // rule 1: the parser keeps nothing deeper than MaxDepth, and the top-level
   // member that held it is dropped whole afterwards.
   std::string member;
@@ -105,39 +105,39 @@ ShellSettingsRead ParseShellSettings(std::string_view text) {
       ReadPermissions(value, read);
     } else {
       // rule 4
-      read.settings.other_members.emplace_back(name, value.dump());
+      read.preferences.other_members.emplace_back(name, value.dump());
     }
   }
   return read;
 }
 
-std::string FormatShellSettings(const ShellSettings& settings) {
+std::string FormatPreferences(const Preferences& preferences) {
   Json document = Json::object();
-  document[ZoomMember] = settings.zoom;
+  document[ZoomMember] = preferences.zoom;
   Json permissions = Json::object();
-  for (const auto& [origin, kinds] : settings.permissions) {
+  for (const auto& [origin, kinds] : preferences.permissions) {
     Json answers = Json::object();
     for (const auto& [kind, answer] : kinds)
       answers[std::string(PermissionKindName(kind))] = answer == PermissionAnswer::Allow ? AllowText : DenyText;
     permissions[origin] = std::move(answers);
   }
   document[PermissionsMember] = std::move(permissions);
-  for (const auto& [name, text] : settings.other_members) {
+  for (const auto& [name, text] : preferences.other_members) {
     if (name == ZoomMember || name == PermissionsMember) continue;
     document[name] = Json::parse(text, nullptr, false);
   }
   return document.dump(2, ' ', false, Json::error_handler_t::replace);
 }
 
-ShellSettingsRead ReadShellSettingsFile(StoredFile& file) {
+PreferencesRead ReadPreferencesFile(StoredFile& file) {
   auto text = file.Read();
   if (auto* problem = std::get_if<FileProblem>(&text)) {
-    ShellSettingsRead read;
+    PreferencesRead read;
     read.problems.push_back(problem->what);
     return read;
   }
   if (std::holds_alternative<StoredFile::Missing>(text)) return {};
-  ShellSettingsRead read = ParseShellSettings(std::get<std::string>(text));
+  PreferencesRead read = ParsePreferences(std::get<std::string>(text));
   if (read.unusable) file.SetAside(*read.unusable);
   return read;
 }

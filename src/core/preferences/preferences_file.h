@@ -36,31 +36,31 @@
 
 namespace vexmor {
 
-struct ShellSettings {
+struct Preferences {
   double zoom = DefaultZoom;
   PermissionAnswers permissions;
   // Members the shell does not know, as (name, JSON text), in file order.
   std::vector<std::pair<std::string, std::string>> other_members;
 };
 
-struct ShellSettingsRead {
-  ShellSettings settings;
+struct PreferencesRead {
+  Preferences preferences;
   std::vector<std::string> problems;
   // Why the whole text cannot be used ("not-json", "too-deep",
   // "not-an-object"), as the name of the file set aside says it.
   std::optional<std::string> unusable;
 };
 
-std::filesystem::path ShellSettingsFilePath(const std::filesystem::path& config_directory);
+std::filesystem::path PreferencesFilePath(const std::filesystem::path& config_directory);
 
-ShellSettingsRead ParseShellSettings(std::string_view text);
+PreferencesRead ParsePreferences(std::string_view text);
 
 // Two-space indentation, the known members first, no final newline.
-std::string FormatShellSettings(const ShellSettings& settings);
+std::string FormatPreferences(const Preferences& preferences);
 
 // Reads the file and notes in `file` what its next write must respect. The
-// settings are written as FormatShellSettings gives them, through
+// preferences are written as FormatPreferences gives them, through
 // `file.Write`, like the window state file.
-ShellSettingsRead ReadShellSettingsFile(StoredFile& file);
+PreferencesRead ReadPreferencesFile(StoredFile& file);
 
 }  // namespace vexmor

@@ -1,4 +1,4 @@
-// A file the shell keeps between runs (its settings, the window state) and
+// A file the shell keeps between runs (its preferences, the window state) and
 // what the read at start leaves for the writes that follow. A file that
 // exists but cannot be read is never written over: it may hold what the user
 // cannot afford to lose, and the shell works from its defaults for the run. A

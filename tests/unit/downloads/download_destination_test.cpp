@@ -44,10 +44,10 @@ TEST(DownloadDestination, SavesInDownloadsWithoutOverwriting) {
       {"the fallback name is numbered too", "/", "/d", {"/d/download"}, "/d/download (1)"},
   };
   for (const DestinationCase& c : cases) {
-    const auto exists = [&](const std::string& path) { return c.existing.count(path) > 0; };
+    const auto taken = [&](const std::string& path) { return c.existing.count(path) > 0; };
     const std::optional<std::string_view> downloads =
         c.downloads ? std::optional<std::string_view>(*c.downloads) : std::nullopt;
-    EXPECT_EQ(DownloadDestination(c.proposed, downloads, exists), c.expected)
+    EXPECT_EQ(DownloadDestination(c.proposed, downloads, taken), c.expected)
         << c.why << ": proposed " << c.proposed;
   }
 }

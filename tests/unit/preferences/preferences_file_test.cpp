@@ -22,7 +22,7 @@ struct ParseCase {
   bool has_problems;
 };
 
-TEST(ParseShellSettings, BadOrPartialFilesKeepWhatIsGood) {
+TEST(ParsePreferences, BadOrPartialFilesKeepWhatIsGood) {
   const PermissionAnswers notifications_allowed = {
       {"https://vexmor.com", {{Notifications, PermissionAnswer::Allow}}}};
   const ParseCase cases[] = {
@@ -52,9 +52,9 @@ TEST(ParseShellSettings, BadOrPartialFilesKeepWhatIsGood) {
       {"rule 3: permissions not an object", R"({"zoom": 1.5, "permissions": []})", 1.5, {}, true},
   };
   for (const ParseCase& c : cases) {
-    ShellSettingsRead read = ParseShellSettings(c.text);
-    EXPECT_DOUBLE_EQ(read.settings.zoom, c.zoom) << c.why;
-    EXPECT_EQ(read.settings.permissions, c.permissions) << c.why;
+    PreferencesRead read = ParsePreferences(c.text);
+    EXPECT_DOUBLE_EQ(read.preferences.zoom, c.zoom) << c.why;
+    EXPECT_EQ(read.preferences.permissions, c.permissions) << c.why;
     EXPECT_EQ(!read.problems.empty(), c.has_problems) << c.why;
   }
 }
@@ -62,14 +62,14 @@ TEST(ParseShellSettings, BadOrPartialFilesKeepWhatIsGood) {
 // A member nested too deep is not kept (writing it back would recurse once
 // per level), but costs only itself; a document that is itself too deep is
 // unusable whole.
-TEST(ParseShellSettings, AMemberNestedTooDeepCostsOnlyThatMember) {
+TEST(ParsePreferences, AMemberNestedTooDeepCostsOnlyThatMember) {
   const std::string deep = R"({"zoom": 1.5, "future": )" + std::string(200000, '[') +
                            std::string(200000, ']') + R"(, "permissions": {"https://vexmor.com":)" +
                            R"( {"notifications": "allow"}}, "other": [1]})";
-  ShellSettingsRead read = ParseShellSettings(deep);
-  EXPECT_DOUBLE_EQ(read.settings.zoom, 1.5);
-  EXPECT_EQ(read.settings.permissions.size(), 1u);
-  EXPECT_EQ(read.settings.other_members,
+  PreferencesRead read = ParsePreferences(deep);
+  EXPECT_DOUBLE_EQ(read.preferences.zoom, 1.5);
+  EXPECT_EQ(read.preferences.permissions.size(), 1u);
+  EXPECT_EQ(read.preferences.other_members,
             (std::vector<std::pair<std::string, std::string>>{{"other", "[1]"}}));
   EXPECT_EQ(read.unusable, std::nullopt);
   ASSERT_EQ(read.problems.size(), 1u);
@@ -77,19 +77,19 @@ TEST(ParseShellSettings, AMemberNestedTooDeepCostsOnlyThatMember) {
 
   const std::string allowed = R"({"zoom": 1.5, "future": )" + std::string(60, '[') +
                               std::string(60, ']') + "}";
-  EXPECT_EQ(ParseShellSettings(allowed).settings.other_members.size(), 1u);
+  EXPECT_EQ(ParsePreferences(allowed).preferences.other_members.size(), 1u);
 
-  const ShellSettingsRead whole = ParseShellSettings(std::string(100, '[') + std::string(100, ']'));
+  const PreferencesRead whole = ParsePreferences(std::string(100, '[') + std::string(100, ']'));
   EXPECT_EQ(whole.unusable, "too-deep");
 }
 
-TEST(FormatShellSettings, RoundTripsAndKeepsMembersOfOthers) {
-  ShellSettings settings;
-  settings.zoom = 0.67;
-  settings.permissions["http://127.0.0.1:5173"][Camera] = PermissionAnswer::Deny;
-  settings.permissions["http://127.0.0.1:5173"][Notifications] = PermissionAnswer::Allow;
-  settings.other_members = {{"future", R"({"a":[1,2]})"}};
-  const std::string text = FormatShellSettings(settings);
+TEST(FormatPreferences, RoundTripsAndKeepsMembersOfOthers) {
+  Preferences preferences;
+  preferences.zoom = 0.67;
+  preferences.permissions["http://127.0.0.1:5173"][Camera] = PermissionAnswer::Deny;
+  preferences.permissions["http://127.0.0.1:5173"][Notifications] = PermissionAnswer::Allow;
+  preferences.other_members = {{"future", R"({"a":[1,2]})"}};
+  const std::string text = FormatPreferences(preferences);
   EXPECT_EQ(text, R"({
   "zoom": 0.67,
   "permissions": {
@@ -105,18 +105,18 @@ TEST(FormatShellSettings, RoundTripsAndKeepsMembersOfOthers) {
     ]
   }
 })");
-  ShellSettingsRead read = ParseShellSettings(text);
+  PreferencesRead read = ParsePreferences(text);
   EXPECT_TRUE(read.problems.empty());
-  EXPECT_DOUBLE_EQ(read.settings.zoom, 0.67);
-  EXPECT_EQ(read.settings.permissions, settings.permissions);
-  EXPECT_EQ(read.settings.other_members, settings.other_members);
+  EXPECT_DOUBLE_EQ(read.preferences.zoom, 0.67);
+  EXPECT_EQ(read.preferences.permissions, preferences.permissions);
+  EXPECT_EQ(read.preferences.other_members, preferences.other_members);
 }
 
-class ShellSettingsFileTest : public ::testing::Test {
+class PreferencesFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("vexmor-settings-" + std::to_string(::getpid()) + "-" +
+           ("vexmor-preferences-" + std::to_string(::getpid()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
   }
@@ -130,44 +130,44 @@ class ShellSettingsFileTest : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST_F(ShellSettingsFileTest, WrittenWholeWithMode0600BesideTheStateFile) {
-  const fs::path file = ShellSettingsFilePath(dir_);
+TEST_F(PreferencesFileTest, WrittenWholeWithMode0600BesideTheStateFile) {
+  const fs::path file = PreferencesFilePath(dir_);
   EXPECT_EQ(file, dir_ / "com.vexmor.desktop" / "settings.json");
-  ShellSettings settings;
-  settings.zoom = 1.5;
+  Preferences preferences;
+  preferences.zoom = 1.5;
   StoredFile stored(file);
-  ASSERT_EQ(stored.Write(FormatShellSettings(settings)), std::nullopt);
-  EXPECT_EQ(Read(file), FormatShellSettings(settings));
+  ASSERT_EQ(stored.Write(FormatPreferences(preferences)), std::nullopt);
+  EXPECT_EQ(Read(file), FormatPreferences(preferences));
   struct stat status {};
   ASSERT_EQ(::stat(file.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0600u);
-  EXPECT_DOUBLE_EQ(ReadShellSettingsFile(stored).settings.zoom, 1.5);
+  EXPECT_DOUBLE_EQ(ReadPreferencesFile(stored).preferences.zoom, 1.5);
   // Nothing but the file itself is left in its folder.
   EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
 }
 
-TEST_F(ShellSettingsFileTest, MissingOrNotRegularGivesDefaults) {
-  StoredFile file(ShellSettingsFilePath(dir_));
-  ShellSettingsRead missing = ReadShellSettingsFile(file);
-  EXPECT_DOUBLE_EQ(missing.settings.zoom, DefaultZoom);
+TEST_F(PreferencesFileTest, MissingOrNotRegularGivesDefaults) {
+  StoredFile file(PreferencesFilePath(dir_));
+  PreferencesRead missing = ReadPreferencesFile(file);
+  EXPECT_DOUBLE_EQ(missing.preferences.zoom, DefaultZoom);
   EXPECT_TRUE(missing.problems.empty());
 
   fs::create_directories(file.path());  // a folder in the file's place
-  ShellSettingsRead folder = ReadShellSettingsFile(file);
-  EXPECT_DOUBLE_EQ(folder.settings.zoom, DefaultZoom);
+  PreferencesRead folder = ReadPreferencesFile(file);
+  EXPECT_DOUBLE_EQ(folder.preferences.zoom, DefaultZoom);
   ASSERT_FALSE(folder.problems.empty());
   EXPECT_NE(folder.problems[0].find("not a regular file"), std::string::npos);
 }
 
-TEST_F(ShellSettingsFileTest, AFailedWriteLeavesWhatWasThereAndNoTemporaryFile) {
-  const fs::path file = ShellSettingsFilePath(dir_);
+TEST_F(PreferencesFileTest, AFailedWriteLeavesWhatWasThereAndNoTemporaryFile) {
+  const fs::path file = PreferencesFilePath(dir_);
   // A folder with something in it cannot be renamed over, not even by root.
   fs::create_directories(file);
   std::ofstream(file / "kept") << "kept";
-  ShellSettings settings;
-  settings.zoom = 0.5;
+  Preferences preferences;
+  preferences.zoom = 0.5;
   StoredFile stored(file);
-  auto problem = stored.Write(FormatShellSettings(settings));
+  auto problem = stored.Write(FormatPreferences(preferences));
   ASSERT_NE(problem, std::nullopt);
   EXPECT_NE(problem->what.find("cannot replace"), std::string::npos) << problem->what;
   EXPECT_EQ(Read(file / "kept"), "kept");

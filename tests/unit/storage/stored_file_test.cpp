@@ -1,4 +1,4 @@
-// The settings and window state files on disk when they are not what the
+// The preferences and window state files on disk when they are not what the
 // shell wrote: a file that cannot be read is never written over; one that
 // cannot be used is moved aside, named for why, before it is replaced.
 #include "core/storage/stored_file.h"
@@ -69,9 +69,9 @@ struct Kind {
 
 const std::vector<Kind>& Kinds() {
   static const std::vector<Kind> kinds = {
-      {"settings", "settings.json", R"({"zoom": 1.5, "permissions": {}})",
-       [](StoredFile& file) { return ReadShellSettingsFile(file).settings.zoom == DefaultZoom; },
-       [](StoredFile& file) { return file.Write(FormatShellSettings(ShellSettings{}), kNow); }},
+      {"preferences", "settings.json", R"({"zoom": 1.5, "permissions": {}})",
+       [](StoredFile& file) { return ReadPreferencesFile(file).preferences.zoom == DefaultZoom; },
+       [](StoredFile& file) { return file.Write(FormatPreferences(Preferences{}), kNow); }},
       {"window state", ".window-state.json", FormatWindowState({{"main", SavedGeometry{}}}),
        [](StoredFile& file) {
          const auto read = ReadWindowStateFile(file);
@@ -166,7 +166,7 @@ TEST_F(StoredFileOnDisk, AFileInPlaceOfTheFolderIsNoStoredFile) {
 TEST_F(StoredFileOnDisk, AnUnusableFileIsMovedAsideNamedForWhyThenReplaced) {
   struct Case {
     const char* why;
-    std::string settings_text;
+    std::string preferences_text;
     std::string state_text;
     std::string reason;  // in the name of the file set aside
   };
@@ -185,10 +185,10 @@ TEST_F(StoredFileOnDisk, AnUnusableFileIsMovedAsideNamedForWhyThenReplaced) {
       SCOPED_TRACE(std::string(kind.name) + ": " + c.why);
       for (const auto& entry : fs::directory_iterator(root_)) fs::remove_all(entry.path());
       const fs::path path = root_ / kind.file_name;
-      const std::string& original = kind.name == std::string("settings") ? c.settings_text : c.state_text;
+      const std::string& original = kind.name == std::string("preferences") ? c.preferences_text : c.state_text;
       // The state file's own rules reject every such document alike.
       const std::string reason =
-          kind.name == std::string("settings") || c.reason == "not-json" || c.reason == "too-large"
+          kind.name == std::string("preferences") || c.reason == "not-json" || c.reason == "too-large"
               ? c.reason
               : std::string(StateFileRejected);
       Put(path, original);
@@ -223,7 +223,7 @@ TEST_F(StoredFileOnDisk, SettingAsideNeverReplacesAnEarlierFileSetAside) {
   Put(first, "earlier");
   Put(path, "not json");
   StoredFile file(path);
-  EXPECT_TRUE(ReadShellSettingsFile(file).unusable.has_value());
+  EXPECT_TRUE(ReadPreferencesFile(file).unusable.has_value());
   ASSERT_EQ(file.Write("{}", kNow), std::nullopt);
   EXPECT_EQ(Contents(first), "earlier");
   fs::path second = first;
@@ -232,16 +232,16 @@ TEST_F(StoredFileOnDisk, SettingAsideNeverReplacesAnEarlierFileSetAside) {
   EXPECT_EQ(Contents(path), "{}");
 }
 
-// The settings: a member that cannot be used is left out of the file written
+// The preferences: a member that cannot be used is left out of the file written
 // next, and costs nothing else; no file is set aside for it.
-TEST_F(StoredFileOnDisk, ABadSettingsMemberIsKeptOutAndTheRestWrittenBack) {
+TEST_F(StoredFileOnDisk, ABadPreferencesMemberIsKeptOutAndTheRestWrittenBack) {
   const fs::path path = root_ / "settings.json";
   Put(path, R"({"zoom": 1.25, "deep": )" + std::string(100, '[') + std::string(100, ']') +
                 R"(, "permissions": {"https://vexmor.com": {"notifications": "allow", "camera": 7}},)"
                 R"( "future": {"a": 1}})");
   StoredFile file(path);
-  const ShellSettingsRead read = ReadShellSettingsFile(file);
-  ASSERT_EQ(file.Write(FormatShellSettings(read.settings), kNow), std::nullopt);
+  const PreferencesRead read = ReadPreferencesFile(file);
+  ASSERT_EQ(file.Write(FormatPreferences(read.preferences), kNow), std::nullopt);
   EXPECT_EQ(EntriesOf(root_), std::vector<std::string>{"settings.json"});
   EXPECT_EQ(Contents(path), R"({
   "zoom": 1.25,

@@ -23,7 +23,7 @@ void Ask(const TestWindow& window) {
            "Notification.requestPermission().then(answer => { document.title = answer; }); 0");
 }
 
-std::filesystem::path SettingsFile() { return ShellSettingsFilePath(g_get_user_config_dir()); }
+std::filesystem::path PreferencesFile() { return PreferencesFilePath(g_get_user_config_dir()); }
 
 std::vector<GtkWidget*> PromptBars(const TestWindow& window) {
   return FindWidgets(GTK_WIDGET(platform::TopBars(window.view())), GTK_TYPE_INFO_BAR);
@@ -32,11 +32,11 @@ std::vector<GtkWidget*> PromptBars(const TestWindow& window) {
 class PermissionPromptTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::remove(SettingsFile());
+    std::filesystem::remove(PreferencesFile());
     server_.Route("/ask", Html("asking"));
     server_.Route("/other", Html("other"));
   }
-  void TearDown() override { std::filesystem::remove(SettingsFile()); }
+  void TearDown() override { std::filesystem::remove(PreferencesFile()); }
 
   // A window as the shell builds it at start, on the kept preferences.
   std::unique_ptr<TestWindow> Start() {
@@ -59,7 +59,7 @@ TEST_F(PermissionPromptTest, TheAnswerReachesThePageAndIsKeptForTheNextStart) {
   } const rows[] = {{GTK_RESPONSE_ACCEPT, "granted"}, {GTK_RESPONSE_REJECT, "denied"}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.page_sees);
-    std::filesystem::remove(SettingsFile());
+    std::filesystem::remove(PreferencesFile());
     {
       auto window = Start();
       webkit_web_view_load_uri(window->view(), server_.Url("/ask").c_str());
@@ -86,7 +86,7 @@ TEST_F(PermissionPromptTest, AnOpenRequestGoesWithItsPageAndIsNotKept) {
   webkit_web_view_load_uri(window->view(), server_.Url("/other").c_str());
   ASSERT_TRUE(RunUntil([&] { return TitleIs(*window, "other"); }));
   EXPECT_TRUE(PromptBars(*window).empty());
-  EXPECT_TRUE(preferences_->settings().permissions.empty());
+  EXPECT_TRUE(preferences_->values().permissions.empty());
 
   // Unanswered, it is asked again.
   webkit_web_view_load_uri(window->view(), server_.Url("/ask").c_str());

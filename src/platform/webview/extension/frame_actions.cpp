@@ -128,7 +128,7 @@ void OnWillSendSubmitEvent(WebKitWebFormManager*, JSCValue* form, WebKitFrame*,
   g_object_unref(action);
 }
 
-WebKitScriptWorld* ShellWorld() {
+WebKitScriptWorld* FrameActionsWorld() {
   static WebKitScriptWorld* world = webkit_script_world_new_with_name("vexmor");
   return world;
 }
@@ -137,7 +137,7 @@ WebKitScriptWorld* ShellWorld() {
 
 void WatchFrameActionsIn(WebKitWebExtension* extension) {
   the_extension = extension;
-  g_signal_connect(ShellWorld(), "window-object-cleared", G_CALLBACK(OnWindowObjectCleared),
+  g_signal_connect(FrameActionsWorld(), "window-object-cleared", G_CALLBACK(OnWindowObjectCleared),
                    nullptr);
 }
 

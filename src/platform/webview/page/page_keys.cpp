@@ -157,7 +157,7 @@ gboolean OnScroll(GtkWidget* web_view, GdkEventScroll* event, gpointer) {
 // scroll commands take every arrow key the page left alone. A script in a
 // world of the shell's own, which pages cannot reach, sees the key after the
 // page's listeners and reports it when the page did not prevent it.
-constexpr char ShellWorld[] = "vexmor-shell";
+constexpr char HistoryKeysWorld[] = "vexmor-shell";
 constexpr char HistoryKeysHandler[] = "vexmor-history-keys";
 constexpr char HistoryKeysScript[] = R"(addEventListener('keydown', function (event) {
   if (!event.isTrusted || !event.altKey || event.ctrlKey || event.shiftKey || event.metaKey) return;
@@ -181,10 +181,10 @@ void AttachHistoryKeys(WebKitWebView* web_view) {
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(web_view);
   g_autoptr(WebKitUserScript) script = webkit_user_script_new_for_world(
       HistoryKeysScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, ShellWorld, nullptr, nullptr);
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, HistoryKeysWorld, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_content_manager_register_script_message_handler_in_world(content, HistoryKeysHandler,
-                                                                       ShellWorld);
+                                                                       HistoryKeysWorld);
   g_signal_connect_object(content,
                           (std::string("script-message-received::") + HistoryKeysHandler).c_str(),
                           G_CALLBACK(OnHistoryKey), web_view, GConnectFlags{});

@@ -57,7 +57,7 @@ void OnActivated(GSimpleAction*, GVariant* parameter, gpointer data) {
 
 GList* OriginsAnswered(const ShellPreferences& preferences, PermissionAnswer wanted) {
   GList* origins = nullptr;
-  for (const auto& [origin, kinds] : preferences.settings().permissions) {
+  for (const auto& [origin, kinds] : preferences.values().permissions) {
     auto answer = kinds.find(PermissionKind::Notifications);
     if (answer == kinds.end() || answer->second != wanted) continue;
     origins = g_list_prepend(origins, webkit_security_origin_new_for_uri(origin.c_str()));

@@ -5,8 +5,8 @@
 namespace vexmor::platform {
 
 void ApplyKeptZoom(WebKitWebView* web_view, ShellPreferences& preferences) {
-  if (preferences.settings().zoom != DefaultZoom)
-    webkit_web_view_set_zoom_level(web_view, preferences.settings().zoom);
+  if (preferences.values().zoom != DefaultZoom)
+    webkit_web_view_set_zoom_level(web_view, preferences.values().zoom);
 }
 
 void ChangePageZoom(WebKitWebView* web_view, ShellPreferences& preferences, ZoomChange change) {
@@ -16,7 +16,7 @@ void ChangePageZoom(WebKitWebView* web_view, ShellPreferences& preferences, Zoom
                                                   : DefaultZoom;
   if (next == now) return;
   webkit_web_view_set_zoom_level(web_view, next);
-  preferences.settings().zoom = next;
+  preferences.values().zoom = next;
   preferences.Save();
 }
 

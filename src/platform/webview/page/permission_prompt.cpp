@@ -67,7 +67,7 @@ void OnResponse(GtkInfoBar*, gint response, gpointer data) {
   const PermissionAnswer answer =
       response == GTK_RESPONSE_ACCEPT ? PermissionAnswer::Allow : PermissionAnswer::Deny;
   ShellPreferences& preferences = *open->prompt->preferences;
-  RememberPermission(preferences.settings().permissions, open->origin, open->kinds, answer);
+  RememberPermission(preferences.values().permissions, open->origin, open->kinds, answer);
   preferences.Save();
   Finish(open, answer);
 }
@@ -112,7 +112,7 @@ gboolean OnPermissionRequest(WebKitWebView*, WebKitPermissionRequest* request, g
   const ServicePage service =
       page && IsServicePage(*page, prompt.service_origin) ? ServicePage::Yes : ServicePage::No;
   std::string origin = page ? page->GetOrigin().Serialize() : "null";
-  switch (DecidePermission(service, origin, kinds, prompt.preferences->settings().permissions)) {
+  switch (DecidePermission(service, origin, kinds, prompt.preferences->values().permissions)) {
     case PermissionVerdict::Allow:
       webkit_permission_request_allow(request);
       break;

@@ -22,10 +22,10 @@ class ShellPreferences {
   ShellPreferences(const ShellPreferences&) = delete;
   ShellPreferences& operator=(const ShellPreferences&) = delete;
 
-  ShellSettings& settings() { return settings_; }
-  const ShellSettings& settings() const { return settings_; }
+  Preferences& values() { return values_; }
+  const Preferences& values() const { return values_; }
 
-  // Queues the settings for writing; a failed write keeps them in memory for
+  // Queues the preferences for writing; a failed write keeps them in memory for
   // the next change.
   void Save();
 
@@ -35,7 +35,7 @@ class ShellPreferences {
   GApplication* application_;
   gulong shutdown_handler_ = 0;
   StoredFile file_;  // after the read, used on the writer's thread only
-  ShellSettings settings_;
+  Preferences values_;
   CoalescedWriter writer_;
 };
 

@@ -1,4 +1,4 @@
-"""The shell's settings file as the running window writes it: a burst of zoom
+"""The shell's preferences file as the running window writes it: a burst of zoom
 steps is one write, made once the steps pause, and the last step is on disk
 whatever ends the shell (SIGTERM, SIGINT, SIGHUP)."""
 
@@ -16,7 +16,7 @@ IN_NONBLOCK = 0o4000
 
 
 class Renames:
-    """Counts the files renamed into a folder (each write of the settings ends
+    """Counts the files renamed into a folder (each write of the preferences ends
     with one), with inotify."""
 
     def __init__(self, folder):
@@ -42,7 +42,7 @@ class Renames:
         os.close(self.fd)
 
 
-class SettingsWritesTest(PageKeysCase):
+class PreferencesWritesTest(PageKeysCase):
     def open_keys_page(self):
         since = time.monotonic()
         self.serve("/console/code", keys_page("start"))
@@ -54,7 +54,7 @@ class SettingsWritesTest(PageKeysCase):
         return shell
 
     def test_a_burst_of_zoom_steps_is_one_write_of_the_last_step(self):
-        folder = os.path.dirname(self.settings_file())
+        folder = os.path.dirname(self.preferences_file())
         os.makedirs(folder, exist_ok=True)
         renames = Renames(folder)
         self.addCleanup(renames.close)
@@ -71,8 +71,8 @@ class SettingsWritesTest(PageKeysCase):
     def test_the_last_step_is_written_whatever_signal_ends_the_shell(self):
         for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
             with self.subTest(signal=sig.name):
-                if os.path.exists(self.settings_file()):
-                    os.unlink(self.settings_file())
+                if os.path.exists(self.preferences_file()):
+                    os.unlink(self.preferences_file())
                 shell = self.open_keys_page()
                 try:
                     # The step's write waits for a pause of 500 ms; the
