@@ -102,15 +102,6 @@ bool UpdateGeometryFromWindow(SavedGeometry& record, GeometryWindow& window) {
   return true;
 }
 
-PhysicalPosition CentredOn(const MonitorArea& monitor, PhysicalSize size) {
-  const auto centre = [](std::int64_t origin, std::int64_t extent, std::int64_t length) {
-    return static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(origin + (extent - length) / 2, INT32_MIN, INT32_MAX));
-  };
-  return {centre(monitor.origin.x, monitor.size.width, size.width),
-          centre(monitor.origin.y, monitor.size.height, size.height)};
-}
-
 void RestoreLock::lock() {
   while (held_.test_and_set(std::memory_order_acquire)) held_.wait(true, std::memory_order_relaxed);
 }

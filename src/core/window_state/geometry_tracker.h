@@ -45,12 +45,6 @@ namespace vexmor {
 // before stays.
 [[nodiscard]] bool UpdateGeometryFromWindow(SavedGeometry& record, GeometryWindow& window);
 
-// Where the display server reports no positions (Wayland) and no record gives
-// one, the position a window counts as having: centred on `monitor`, where a
-// start that may place its window would have put it. Never a made-up 0,0,
-// which a later start that may place its window would take for the corner.
-PhysicalPosition CentredOn(const MonitorArea& monitor, PhysicalSize size);
-
 // A lock that is held across an applying and only ever tried by the move and
 // resize handlers. Trying it from the thread that holds it simply fails, which
 // is what happens when the applying itself causes a move or a resize.

@@ -8,7 +8,7 @@ namespace {
 
 std::int32_t Centre(std::int32_t origin, std::uint32_t area, std::uint32_t length) {
   const std::int64_t spare = std::max<std::int64_t>(0, std::int64_t{area} - length);
-  return static_cast<std::int32_t>(std::int64_t{origin} + spare / 2);
+  return static_cast<std::int32_t>(std::min<std::int64_t>(origin + spare / 2, INT32_MAX));
 }
 
 }  // namespace

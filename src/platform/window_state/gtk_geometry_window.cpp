@@ -2,7 +2,7 @@
 
 #include <gdk/gdkx.h>
 
-#include "core/window_state/geometry_tracker.h"
+#include "core/window_state/window_placement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,7 +57,7 @@ std::optional<PhysicalPosition> GtkGeometryWindow::OuterPosition() {
       const auto monitors = Monitors();
       const auto size = InnerSize();
       if (!monitors || monitors->empty() || !size) return std::nullopt;
-      assumed_position_ = CentredOn(monitors->front(), *size);
+      assumed_position_ = CentredWithin(monitors->front(), *size);
     }
     return assumed_position_;
   }

@@ -456,27 +456,6 @@ TEST(BringingARecordUpToDate, ReadsTheWindowInOrderAndStopsAtTheFirstFailure) {
   }
 }
 
-TEST(UnknownPositions, AWindowCountsAsCentredOnTheMonitor) {
-  struct Case {
-    const char* why;
-    MonitorArea monitor;
-    PhysicalSize size;
-    PhysicalPosition expected;
-  };
-  const std::vector<Case> cases = {
-      {"the built-in size on a full HD monitor", {{0, 0}, {1920, 1080}}, {1280, 820}, {320, 130}},
-      {"a monitor left of and above the origin", {{-1280, -200}, {1280, 1024}}, {800, 600}, {-1040, 12}},
-      {"a window larger than its monitor reaches past both edges", {{0, 0}, {1024, 640}}, {1280, 820},
-       {-128, -90}},
-      {"far-out values stay within 32 bits", {{2147483000, 0}, {4000000000u, 100}}, {0, 100},
-       {2147483647, 0}},
-  };
-  for (const Case& row : cases) {
-    SCOPED_TRACE(row.why);
-    EXPECT_EQ(CentredOn(row.monitor, row.size), row.expected);
-  }
-}
-
 class SavingAtExit : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace vexmor {
 namespace {
 
-TEST(WindowPlacement, CentredOnThePrimaryWorkArea) {
+TEST(WindowPlacement, CentredWithinTheArea) {
   const struct {
     const char* why;
     MonitorArea area;
@@ -22,6 +24,10 @@ TEST(WindowPlacement, CentredOnThePrimaryWorkArea) {
        {1280, 820}, {100, 50}},
       {"only wider: centred in the other direction", {{0, 0}, {1024, 1080}}, {1280, 820},
        {0, 130}},
+      {"far-out values stay within 32 bits", {{2147483000, 0}, {4000000000u, 100}}, {0, 100},
+       {2147483647, 0}},
+      {"the widest area from the lowest origin", {{INT32_MIN, INT32_MIN}, {UINT32_MAX, UINT32_MAX}},
+       {1, 0}, {-1, -1}},
   };
   for (const auto& c : cases) EXPECT_EQ(CentredWithin(c.area, c.size), c.expected) << c.why;
 }
