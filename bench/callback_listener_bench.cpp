@@ -146,10 +146,10 @@ std::vector<int> OpenIdleConnections(uint16_t port, int count) {
 }
 
 void BenchRoundTripBesideIdleConnections() {
-  constexpr int kIdle = 6;
+  constexpr int Idle = 6;
   std::atomic<int> requests{0};
   RunningListener listener = StartListener(&requests);
-  const std::vector<int> idle = OpenIdleConnections(listener.port, kIdle);
+  const std::vector<int> idle = OpenIdleConnections(listener.port, Idle);
   const std::string rejected_request = Get(listener.port, "/nope");
   const size_t rejected_size = CallbackResponse(Rejection{}).size();
   std::vector<std::chrono::nanoseconds> times;
@@ -161,7 +161,7 @@ void BenchRoundTripBesideIdleConnections() {
   std::sort(times.begin(), times.end());
   std::printf("callback round trip beside %d idle connections, 1000 rejected: p50 %.1f us, p99 %.1f us, "
               "max %.1f us\n",
-              kIdle, Micros(times[499]), Micros(times[989]), Micros(times.back()));
+              Idle, Micros(times[499]), Micros(times[989]), Micros(times.back()));
 }
 
 // The accepted return's round trip while `idle` connections send nothing and

@@ -23,13 +23,13 @@ std::vector<std::string> ReadLines(const std::string& path) {
 }
 
 double MedianNsPerDecision(const std::vector<std::string>& urls, const vexmor::url::Url& origin) {
-  constexpr int kRounds = 31;
-  constexpr int kPasses = 2000;
+  constexpr int Rounds = 31;
+  constexpr int Passes = 2000;
   std::vector<double> samples;
   unsigned sink = 0;
-  for (int round = 0; round < kRounds; ++round) {
+  for (int round = 0; round < Rounds; ++round) {
     const auto start = std::chrono::steady_clock::now();
-    for (int pass = 0; pass < kPasses; ++pass) {
+    for (int pass = 0; pass < Passes; ++pass) {
       for (const std::string& text : urls) {
         if (auto url = vexmor::url::Url::Parse(text)) {
           sink += static_cast<unsigned>(vexmor::NavigationPolicy(*url, origin));
@@ -37,7 +37,7 @@ double MedianNsPerDecision(const std::vector<std::string>& urls, const vexmor::u
       }
     }
     const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
-    samples.push_back(elapsed.count() / (kPasses * urls.size()));
+    samples.push_back(elapsed.count() / (Passes * urls.size()));
   }
   std::sort(samples.begin(), samples.end());
   if (sink == 42) std::puts("");  // keeps the work observable

@@ -29,10 +29,10 @@ const UIDNA* Processor(BeStrict be_strict) {
     }
     return idna;
   };
-  constexpr uint32_t kOptions = UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ | UIDNA_NONTRANSITIONAL_TO_ASCII |
+  constexpr uint32_t Options = UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ | UIDNA_NONTRANSITIONAL_TO_ASCII |
                                 UIDNA_NONTRANSITIONAL_TO_UNICODE;
-  static const UIDNA* const lenient = open(kOptions);
-  static const UIDNA* const strict = open(kOptions | UIDNA_USE_STD3_RULES);
+  static const UIDNA* const lenient = open(Options);
+  static const UIDNA* const strict = open(Options | UIDNA_USE_STD3_RULES);
   return be_strict == BeStrict::Yes ? strict : lenient;
 }
 
@@ -60,7 +60,7 @@ struct Remap {
   char32_t last;
   char32_t to;
 };
-constexpr Remap kUnicode16Remaps[] = {
+constexpr Remap Unicode16Remaps[] = {
     {0x04C0, 0x04C0, 0x04CF},    // CYRILLIC LETTER PALOCHKA
     {0x10A0, 0x10C5, 0x2D00},    // GEORGIAN CAPITAL LETTER AN..HOE
     {0x10C7, 0x10C7, 0x2D27},    // GEORGIAN CAPITAL LETTER YN
@@ -83,13 +83,13 @@ constexpr Remap kUnicode16Remaps[] = {
 };
 
 const Remap* FindRemap(char32_t cp) {
-  for (const Remap& row : kUnicode16Remaps) {
+  for (const Remap& row : Unicode16Remaps) {
     if (cp >= row.first && cp <= row.last) return &row;
   }
   return nullptr;
 }
 
-// Applies kUnicode16Remaps to well-formed UTF-8 text; returns false (and
+// Applies Unicode16Remaps to well-formed UTF-8 text; returns false (and
 // leaves `out` alone) when nothing in it needs remapping.
 bool ApplyUnicode16Remaps(std::string_view text, std::string& out) {
   bool changed = false;

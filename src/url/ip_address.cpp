@@ -30,7 +30,7 @@ Ipv4Parts SplitOnDots(std::string_view input) {
 }
 
 // Numbers above this are all the same to the parser: too big for any part.
-constexpr uint64_t kTooBig = uint64_t{1} << 40;
+constexpr uint64_t TooBig = uint64_t{1} << 40;
 
 // https://url.spec.whatwg.org/#ipv4-number-parser
 std::optional<uint64_t> ParseIpv4Number(std::string_view input) {
@@ -65,7 +65,7 @@ std::optional<uint64_t> ParseIpv4Number(std::string_view input) {
     } else {
       return std::nullopt;
     }
-    if (output < kTooBig) output = output * radix + digit;
+    if (output < TooBig) output = output * radix + digit;
   }
   // 9. Return (output, validationError).
   return output;
@@ -283,7 +283,7 @@ void SerializeIpv6Append(std::string& out, const Ipv6Address& address) {
       compress = start;
     }
   }
-  static constexpr char kHex[] = "0123456789abcdef";
+  static constexpr char Hex[] = "0123456789abcdef";
   // 3. Let ignore0 be false. 4. For each pieceIndex in the range 0 to 7:
   for (int i = 0; i < 8; ++i) {
     // 2-3. Skip the compressed run, written once as "::" (or ":" after a piece).
@@ -298,7 +298,7 @@ void SerializeIpv6Append(std::string& out, const Ipv6Address& address) {
     for (int shift = 12; shift >= 0; shift -= 4) {
       int digit = (piece >> shift) & 0xF;
       if (digit != 0 || started || shift == 0) {
-        out.push_back(kHex[digit]);
+        out.push_back(Hex[digit]);
         started = true;
       }
     }

@@ -17,7 +17,7 @@ struct SpecialScheme {
   bool tuple_origin;  // the origin is (scheme, host, port); "file" leaves it to the implementation
 };
 
-constexpr std::array<SpecialScheme, 6> kSpecialSchemes = {{
+constexpr std::array<SpecialScheme, 6> SpecialSchemes = {{
     {"ftp", 21, true},
     {"file", std::nullopt, false},
     {"http", 80, true},
@@ -27,7 +27,7 @@ constexpr std::array<SpecialScheme, 6> kSpecialSchemes = {{
 }};
 
 const SpecialScheme* FindSpecialScheme(std::string_view scheme) {
-  for (const SpecialScheme& special : kSpecialSchemes) {
+  for (const SpecialScheme& special : SpecialSchemes) {
     if (special.name == scheme) return &special;
   }
   return nullptr;

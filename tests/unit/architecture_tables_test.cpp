@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kSourceDir = VEXMOR_SOURCE_DIR;
+const fs::path SourceDir = VEXMOR_SOURCE_DIR;
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -30,8 +30,8 @@ std::string ReadFile(const fs::path& path) {
 // Header paths under src/, a template's `.in` dropped (`core/product.h`).
 std::set<std::string> HeadersInTree() {
   std::set<std::string> headers;
-  for (const auto& entry : fs::recursive_directory_iterator(kSourceDir / "src")) {
-    std::string path = fs::relative(entry.path(), kSourceDir / "src").generic_string();
+  for (const auto& entry : fs::recursive_directory_iterator(SourceDir / "src")) {
+    std::string path = fs::relative(entry.path(), SourceDir / "src").generic_string();
     if (path.ends_with(".h.in")) path.resize(path.size() - 3);
     if (entry.is_regular_file() && path.ends_with(".h")) headers.insert(path);
   }
@@ -40,9 +40,9 @@ std::set<std::string> HeadersInTree() {
 
 // Every `name.h` in backticks in the document.
 std::set<std::string> HeadersInDocument(const std::string& document) {
-  static const std::regex kHeader("`([A-Za-z0-9_./-]+\\.h)`");
+  static const std::regex Header("`([A-Za-z0-9_./-]+\\.h)`");
   std::set<std::string> named;
-  for (auto it = std::sregex_iterator(document.begin(), document.end(), kHeader);
+  for (auto it = std::sregex_iterator(document.begin(), document.end(), Header);
        it != std::sregex_iterator(); ++it) {
     named.insert((*it)[1].str());
   }
@@ -50,8 +50,8 @@ std::set<std::string> HeadersInDocument(const std::string& document) {
 }
 
 TEST(ArchitectureTables, NameEveryHeaderAndOnlyHeadersThatExist) {
-  const std::string document = ReadFile(kSourceDir / "ARCHITECTURE.md");
-  ASSERT_FALSE(document.empty()) << "ARCHITECTURE.md not found in " << kSourceDir;
+  const std::string document = ReadFile(SourceDir / "ARCHITECTURE.md");
+  ASSERT_FALSE(document.empty()) << "ARCHITECTURE.md not found in " << SourceDir;
   const std::set<std::string> tree = HeadersInTree();
   const std::set<std::string> named = HeadersInDocument(document);
 
@@ -71,7 +71,7 @@ TEST(ArchitectureTables, NameEveryHeaderAndOnlyHeadersThatExist) {
     const bool under_src = tree.contains(reference);
     const bool by_bare_name = reference.find('/') == std::string::npos &&
                               by_file_name.contains(reference) && by_file_name[reference].size() == 1;
-    const bool from_root = fs::exists(kSourceDir / reference);
+    const bool from_root = fs::exists(SourceDir / reference);
     EXPECT_TRUE(under_src || by_bare_name || from_root)
         << "ARCHITECTURE.md names `" << reference << "`, which is not a header of the tree";
   }

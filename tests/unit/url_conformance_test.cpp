@@ -35,7 +35,7 @@ std::optional<json> ReadJson(const fs::path& path) {
   return json::parse(ReplaceLoneSurrogates(text.str()));
 }
 
-const fs::path kConformanceDir = VEXMOR_CONFORMANCE_DIR;
+const fs::path ConformanceDir = VEXMOR_CONFORMANCE_DIR;
 
 std::optional<Url> ParseCopy(const std::string& input, const Url* base) {
   return Url::Parse(testing::ExactCopy(input).view(), base);
@@ -93,7 +93,7 @@ int RunUrlCases(const json& cases, int& total) {
 }
 
 TEST(UrlConformance, UrlTestData) {
-  const fs::path file = kConformanceDir / "urltestdata.json";
+  const fs::path file = ConformanceDir / "urltestdata.json";
   if (!fs::exists(file)) GTEST_FAIL() << "no URL test data at " << file << " (set VEXMOR_CONFORMANCE_DIR)";
   int total = 0;
   int passed = RunUrlCases(*ReadJson(file), total);
@@ -112,7 +112,7 @@ TEST(UrlConformance, ExtraCases) {
 // "https://" + input + "/x" (the hostname, or failure), and through domain to
 // ASCII for the cases that are about UTS #46 alone.
 TEST(UrlConformance, ToAscii) {
-  const fs::path file = kConformanceDir / "toascii.json";
+  const fs::path file = ConformanceDir / "toascii.json";
   if (!fs::exists(file)) GTEST_FAIL() << "no URL test data at " << file << " (set VEXMOR_CONFORMANCE_DIR)";
   int total = 0;
   int passed = 0;
@@ -160,7 +160,7 @@ TEST(UrlConformance, ToAscii) {
 // The UTF-8 column of percent-encoding.json, as its harness checks it: the
 // input in both the query and the fragment of a special URL.
 TEST(UrlConformance, PercentEncoding) {
-  const fs::path file = kConformanceDir / "percent-encoding.json";
+  const fs::path file = ConformanceDir / "percent-encoding.json";
   if (!fs::exists(file)) GTEST_FAIL() << "no URL test data at " << file << " (set VEXMOR_CONFORMANCE_DIR)";
   int total = 0;
   int passed = 0;
@@ -184,7 +184,7 @@ TEST(UrlConformance, PercentEncoding) {
 // newer than the Unicode data of the ICU in use cannot pass (ICU treats it
 // as unassigned, hence disallowed); such cases are listed, not hidden.
 TEST(UrlConformance, IdnaTestV2) {
-  const fs::path file = kConformanceDir / "IdnaTestV2.json";
+  const fs::path file = ConformanceDir / "IdnaTestV2.json";
   if (!fs::exists(file)) GTEST_FAIL() << "no URL test data at " << file << " (set VEXMOR_CONFORMANCE_DIR)";
   auto knows_every_character = [](const std::string& text) {
     for (int32_t i = 0, length = static_cast<int32_t>(text.size()); i < length;) {

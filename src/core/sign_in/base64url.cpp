@@ -4,7 +4,7 @@ namespace vexmor {
 
 namespace {
 
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+constexpr char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
 }  // namespace
 
@@ -15,19 +15,19 @@ std::string Base64UrlEncode(std::span<const uint8_t> bytes) {
   // Whole groups: 3 bytes, 24 bits, 4 characters of 6 bits each.
   for (; i + 3 <= bytes.size(); i += 3) {
     const uint32_t group = (uint32_t{bytes[i]} << 16) | (uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
-    out += kAlphabet[(group >> 18) & 0x3f];
-    out += kAlphabet[(group >> 12) & 0x3f];
-    out += kAlphabet[(group >> 6) & 0x3f];
-    out += kAlphabet[group & 0x3f];
+    out += Alphabet[(group >> 18) & 0x3f];
+    out += Alphabet[(group >> 12) & 0x3f];
+    out += Alphabet[(group >> 6) & 0x3f];
+    out += Alphabet[group & 0x3f];
   }
   // The remainder: 1 byte gives 2 characters, 2 bytes give 3; no padding.
   const size_t rest = bytes.size() - i;
   if (rest == 0) return out;
   uint32_t group = uint32_t{bytes[i]} << 16;
   if (rest == 2) group |= uint32_t{bytes[i + 1]} << 8;
-  out += kAlphabet[(group >> 18) & 0x3f];
-  out += kAlphabet[(group >> 12) & 0x3f];
-  if (rest == 2) out += kAlphabet[(group >> 6) & 0x3f];
+  out += Alphabet[(group >> 18) & 0x3f];
+  out += Alphabet[(group >> 12) & 0x3f];
+  if (rest == 2) out += Alphabet[(group >> 6) & 0x3f];
   return out;
 }
 

@@ -23,8 +23,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr size_t kRequestBufferSize = 8192;
-constexpr std::string_view kEndOfHead = "\r\n\r\n";
+constexpr size_t RequestBufferSize = 8192;
+constexpr std::string_view EndOfHead = "\r\n\r\n";
 
 // A failure is ignored: the listening socket is accepted from only when
 // poll() finds a connection queued, so a blocking one still works.
@@ -79,9 +79,9 @@ class Connection {
       last_received_ = now;
       // The marker may straddle the previous receive's end.
       const size_t search_from =
-          used_ >= kEndOfHead.size() - 1 ? used_ - (kEndOfHead.size() - 1) : 0;
+          used_ >= EndOfHead.size() - 1 ? used_ - (EndOfHead.size() - 1) : 0;
       used_ += static_cast<size_t>(got);
-      if (Head().find(kEndOfHead, search_from) != std::string_view::npos) return true;
+      if (Head().find(EndOfHead, search_from) != std::string_view::npos) return true;
     }
     return true;
   }
@@ -95,7 +95,7 @@ class Connection {
   }
 
  private:
-  using Buffer = std::array<char, kRequestBufferSize>;
+  using Buffer = std::array<char, RequestBufferSize>;
 
   std::string_view Head() const { return {buffer_->data(), used_}; }
 

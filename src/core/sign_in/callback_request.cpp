@@ -15,9 +15,9 @@ namespace vexmor {
 
 namespace {
 
-constexpr std::string_view kMethodPrefix = "GET ";
-constexpr std::string_view kTargetBase = "http://127.0.0.1";
-constexpr std::string_view kGrantKey = "g";
+constexpr std::string_view MethodPrefix = "GET ";
+constexpr std::string_view TargetBase = "http://127.0.0.1";
+constexpr std::string_view GrantKey = "g";
 
 // Rule 1: the text up to the first LF, without it and one CR before it.
 std::string_view FirstLine(std::string_view text) {
@@ -29,8 +29,8 @@ std::string_view FirstLine(std::string_view text) {
 // Rules 1 and 2: the text after "GET " up to the next space; empty for any
 // other method or spelling.
 std::string_view RequestTarget(std::string_view first_line) {
-  if (!first_line.starts_with(kMethodPrefix)) return {};
-  std::string_view rest = first_line.substr(kMethodPrefix.size());
+  if (!first_line.starts_with(MethodPrefix)) return {};
+  std::string_view rest = first_line.substr(MethodPrefix.size());
   return rest.substr(0, rest.find(' '));
 }
 
@@ -48,7 +48,7 @@ bool IsValidGrant(std::string_view grant) {
 // Rule 4: the value of the first pair named "g", later ones never looked at.
 std::optional<std::string> FirstGrantValue(const url::Url& target) {
   for (auto& [name, value] : url::ParseFormUrlencoded(target.query().value_or(""))) {
-    if (name == kGrantKey) return std::move(value);
+    if (name == GrantKey) return std::move(value);
   }
   return std::nullopt;
 }
@@ -93,18 +93,18 @@ bool HostIsTheListener(std::string_view text, uint16_t port) {
   return hosts == 1 && own;
 }
 
-constexpr std::string_view kFrameHead =
+constexpr std::string_view FrameHead =
     "<!doctype html><html lang=\"ru\"><meta charset=\"utf-8\"><title>Vexmor</title><style>"
     "body{margin:0;height:100vh;display:grid;place-items:center;text-align:center;"
     "background:#0b0b0d;color:#f2f2f3;font:16px system-ui,sans-serif}p{color:#a5a5ad}"
     "</style><main>";
-constexpr std::string_view kFrameTail = "</main></html>";
-constexpr std::string_view kAcceptedStatus = "200 OK";
-constexpr std::string_view kAcceptedFragment =
+constexpr std::string_view FrameTail = "</main></html>";
+constexpr std::string_view AcceptedStatus = "200 OK";
+constexpr std::string_view AcceptedFragment =
     "<h1>Готово</h1><p>Вы вошли. Вернитесь в приложение Vexmor, эту вкладку можно "
     "закрыть.</p>";
-constexpr std::string_view kRejectedStatus = "404 Not Found";
-constexpr std::string_view kRejectedFragment =
+constexpr std::string_view RejectedStatus = "404 Not Found";
+constexpr std::string_view RejectedFragment =
     "<h1>Vexmor</h1><p>Эта страница нужна только для входа в приложение.</p>";
 
 constexpr size_t DecimalDigits(size_t value) {
@@ -117,7 +117,7 @@ constexpr size_t DecimalDigits(size_t value) {
 // destructor, unlike a function-local static string.
 template <const std::string_view& Status, const std::string_view& Fragment>
 constexpr auto BuildResponse() {
-  constexpr size_t body_size = kFrameHead.size() + Fragment.size() + kFrameTail.size();
+  constexpr size_t body_size = FrameHead.size() + Fragment.size() + FrameTail.size();
   constexpr std::string_view before_status = "HTTP/1.1 ";
   constexpr std::string_view before_length =
       "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: ";
@@ -137,14 +137,14 @@ constexpr auto BuildResponse() {
     left /= 10;
   }
   append(after_length);
-  append(kFrameHead);
+  append(FrameHead);
   append(Fragment);
-  append(kFrameTail);
+  append(FrameTail);
   return bytes;
 }
 
-constexpr auto kAcceptedResponse = BuildResponse<kAcceptedStatus, kAcceptedFragment>();
-constexpr auto kRejectedResponse = BuildResponse<kRejectedStatus, kRejectedFragment>();
+constexpr auto AcceptedResponse = BuildResponse<AcceptedStatus, AcceptedFragment>();
+constexpr auto RejectedResponse = BuildResponse<RejectedStatus, RejectedFragment>();
 
 }  // namespace
 
@@ -154,7 +154,7 @@ CallbackOutcome ParseCallbackRequest(std::string_view received, uint16_t port) {
 
   // Rule 2. Scheme, host, port, user information and fragment of the result
   // are not examined.
-  std::string absolute(kTargetBase);
+  std::string absolute(TargetBase);
   absolute.append(target);
   const std::optional<url::Url> parsed = url::Url::Parse(absolute);
   if (!parsed) return Rejection{};
@@ -170,9 +170,9 @@ CallbackOutcome ParseCallbackRequest(std::string_view received, uint16_t port) {
 
 std::string_view CallbackResponse(const CallbackOutcome& outcome) {
   if (std::holds_alternative<SignInGrant>(outcome)) {
-    return {kAcceptedResponse.data(), kAcceptedResponse.size()};
+    return {AcceptedResponse.data(), AcceptedResponse.size()};
   }
-  return {kRejectedResponse.data(), kRejectedResponse.size()};
+  return {RejectedResponse.data(), RejectedResponse.size()};
 }
 
 }  // namespace vexmor

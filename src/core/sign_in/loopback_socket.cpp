@@ -9,7 +9,7 @@ namespace vexmor {
 
 namespace {
 
-constexpr int kListenBacklog = 128;
+constexpr int ListenBacklog = 128;
 
 }  // namespace
 
@@ -43,7 +43,7 @@ std::optional<Socket> OpenLoopbackListener() {
   if (::bind(socket.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     return std::nullopt;
   }
-  if (::listen(socket.fd(), kListenBacklog) != 0) return std::nullopt;
+  if (::listen(socket.fd(), ListenBacklog) != 0) return std::nullopt;
   return socket;
 }
 

@@ -11,7 +11,7 @@ namespace vexmor {
 namespace {
 
 // The local page, line by line, as it must reach the web view.
-const std::string kLocalPage =
+const std::string LocalPage =
     "<!doctype html>\r\n"
     "<html lang=\"ru\"><meta charset=\"utf-8\"><title>Vexmor</title>\r\n"
     "<style>body{margin:0;height:100vh;display:grid;place-items:center;background:#0b0b0d;"
@@ -50,7 +50,7 @@ TEST(EmbeddedAssetTable, EveryPathAnswersTheLocalPage) {
   for (const Case& c : cases) {
     std::optional<Asset> asset = EmbeddedAssetTable().Lookup(c.path);
     ASSERT_TRUE(asset.has_value()) << c.path << " (" << c.why << ")";
-    EXPECT_EQ(asset->body, kLocalPage) << c.path << " (" << c.why << ")";
+    EXPECT_EQ(asset->body, LocalPage) << c.path << " (" << c.why << ")";
     EXPECT_EQ(asset->media_type, "text/html") << c.path << " (" << c.why << ")";
   }
 }
@@ -71,13 +71,13 @@ std::vector<std::uint8_t> Compress(std::string_view text) {
 class LookupOrder : public ::testing::Test {
  protected:
   LookupOrder() {
-    for (std::string_view key : kKeys) streams_.push_back(Compress(key));
-    for (std::size_t i = 0; i < kKeys.size(); ++i) assets_.push_back({kKeys[i], streams_[i]});
+    for (std::string_view key : Keys) streams_.push_back(Compress(key));
+    for (std::size_t i = 0; i < Keys.size(); ++i) assets_.push_back({Keys[i], streams_[i]});
   }
 
   AssetTable Table() const { return AssetTable(assets_, {}, {}); }
 
-  static constexpr std::array<std::string_view, 9> kKeys = {
+  static constexpr std::array<std::string_view, 9> Keys = {
       "/a",       "/a.html", "/a/index.html", "/b.html", "/b/index.html",
       "/c/index.html", "/index.html", "/caf\xC3\xA9", "/\xEF\xBF\xBD"};
   std::vector<std::vector<std::uint8_t>> streams_;

@@ -15,14 +15,14 @@ struct OriginCase {
   const char* start_url;
 };
 
-constexpr const char* kDefault = "https://vexmor.com/";
-constexpr const char* kDefaultStart = "https://vexmor.com/console/code";
+constexpr const char* Default = "https://vexmor.com/";
+constexpr const char* DefaultStart = "https://vexmor.com/console/code";
 
 TEST(ServiceOrigin, ResolvesAndStartsAtTheConsole) {
   const OriginCase cases[] = {
-      {"unset: the default", std::nullopt, kDefault, kDefaultStart},
-      {"empty text is not an absolute URL", "", kDefault, kDefaultStart},
-      {"not a URL at all", "not a url", kDefault, kDefaultStart},
+      {"unset: the default", std::nullopt, Default, DefaultStart},
+      {"empty text is not an absolute URL", "", Default, DefaultStart},
+      {"not a URL at all", "not a url", Default, DefaultStart},
       {"development server on localhost", "http://localhost:5173", "http://localhost:5173/",
        "http://localhost:5173/console/code"},
       {"127.0.0.1 keeps its path, query and fragment; the start page drops them",
@@ -32,25 +32,25 @@ TEST(ServiceOrigin, ResolvesAndStartsAtTheConsole) {
        "http://localhost:3000/", "http://localhost:3000/console/code"},
       {"shortened IPv4 loopback is serialised as 127.0.0.1", "http://127.1:3000",
        "http://127.0.0.1:3000/", "http://127.0.0.1:3000/console/code"},
-      {"IPv6 loopback is not one of the two local hosts", "http://[::1]:3000", kDefault,
-       kDefaultStart},
-      {"localhost with a trailing dot is not localhost", "http://localhost.:3000", kDefault,
-       kDefaultStart},
+      {"IPv6 loopback is not one of the two local hosts", "http://[::1]:3000", Default,
+       DefaultStart},
+      {"localhost with a trailing dot is not localhost", "http://localhost.:3000", Default,
+       DefaultStart},
       {"https on a local host", "https://127.0.0.1:8443", "https://127.0.0.1:8443/",
        "https://127.0.0.1:8443/console/code"},
-      {"a local host over another scheme: ftp", "ftp://localhost/", kDefault, kDefaultStart},
+      {"a local host over another scheme: ftp", "ftp://localhost/", Default, DefaultStart},
       {"a local host over javascript: would run code in the window",
-       "javascript://localhost/%0Afetch('x')", kDefault, kDefaultStart},
+       "javascript://localhost/%0Afetch('x')", Default, DefaultStart},
       {"a local host over file: would load a local file", "file://127.0.0.1/etc/passwd",
-       kDefault, kDefaultStart},
-      {"a local host over ws", "ws://localhost:3000/", kDefault, kDefaultStart},
-      {"a local host over a special-looking custom scheme", "vexmor://localhost/", kDefault,
-       kDefaultStart},
+       Default, DefaultStart},
+      {"a local host over ws", "ws://localhost:3000/", Default, DefaultStart},
+      {"a local host over a special-looking custom scheme", "vexmor://localhost/", Default,
+       DefaultStart},
       {"no scheme: localhost becomes the scheme and there is no host", "localhost:3000",
-       kDefault, kDefaultStart},
-      {"http on any other host", "http://example.com", kDefault, kDefaultStart},
-      {"http on the service's own host is not https", "http://vexmor.com", kDefault,
-       kDefaultStart},
+       Default, DefaultStart},
+      {"http on any other host", "http://example.com", Default, DefaultStart},
+      {"http on the service's own host is not https", "http://vexmor.com", Default,
+       DefaultStart},
       {"https with any host, port and path is kept", "https://staging.example:8443/app",
        "https://staging.example:8443/app", "https://staging.example:8443/console/code"},
       {"https user information stays in the start URL", "https://u:p@example.com/",

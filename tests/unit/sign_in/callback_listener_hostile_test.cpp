@@ -18,8 +18,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kConnections = 1000;
-constexpr int kClientThreads = 8;
+constexpr int Connections = 1000;
+constexpr int ClientThreads = 8;
 
 enum class Client {
   Garbage,         // printable noise with an end marker
@@ -37,9 +37,9 @@ enum class Client {
 Client KindOf(int index) {
   if (index % 100 == 7) return Client::StalledTrickle;
   if (index % 50 == 3) return Client::SlowTrickle;
-  static constexpr Client kCheap[] = {Client::Garbage,    Client::Binary, Client::OversizedHead,
+  static constexpr Client Cheap[] = {Client::Garbage,    Client::Binary, Client::OversizedHead,
                                       Client::HalfClosed, Client::Reset,  Client::AlmostValid};
-  return kCheap[index % std::size(kCheap)];
+  return Cheap[index % std::size(Cheap)];
 }
 
 std::string RandomBytes(std::mt19937& random, size_t size, bool printable) {
@@ -79,9 +79,9 @@ bool PlayClient(uint16_t port, Client kind, std::mt19937& random) {
       return true;  // nothing to read
     }
     case Client::AlmostValid: {
-      static const std::string kTargets[] = {"/cb?g=", "/cb?g=a+b", "/cb/?g=abc", "/CB?g=abc",
+      static const std::string Targets[] = {"/cb?g=", "/cb?g=a+b", "/cb/?g=abc", "/CB?g=abc",
                                              "/cb?g=" + std::string(2048, 'z'), "/cb?h=abc"};
-      SendAll(*socket, GetRequest(port, kTargets[random() % std::size(kTargets)]));
+      SendAll(*socket, GetRequest(port, Targets[random() % std::size(Targets)]));
       break;
     }
     case Client::SlowTrickle:
@@ -107,10 +107,10 @@ TEST(CallbackListenerHostileClients, ThousandBadConnectionsThenAValidCallback) {
   std::atomic<int> next{0};
   std::atomic<int> bad_answers{0};
   std::vector<std::thread> clients;
-  for (int t = 0; t < kClientThreads; ++t) {
+  for (int t = 0; t < ClientThreads; ++t) {
     clients.emplace_back([&, t] {
       std::mt19937 random(1234 + t);
-      for (int i = next++; i < kConnections; i = next++) {
+      for (int i = next++; i < Connections; i = next++) {
         if (!PlayClient(listener.port(), KindOf(i), random)) {
           ++bad_answers;
           ADD_FAILURE() << "client " << i << " of kind " << static_cast<int>(KindOf(i))

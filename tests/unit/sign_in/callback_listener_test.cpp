@@ -27,15 +27,15 @@ using namespace std::chrono_literals;
 
 // Short waits, so that ending each listener is quick; the receive timeout only
 // matters for clients that stop sending.
-constexpr ListenerTiming kQuick{.lifetime = 60s, .accept_turn = 20ms, .head_timeout = 1s};
+constexpr ListenerTiming Quick{.lifetime = 60s, .accept_turn = 20ms, .head_timeout = 1s};
 
-const std::string kAccepted(CallbackResponse(SignInGrant{}));
-const std::string kRejected(CallbackResponse(Rejection{}));
+const std::string Accepted(CallbackResponse(SignInGrant{}));
+const std::string Rejected(CallbackResponse(Rejection{}));
 
 // A rejected request leaves the listener listening: a valid callback on a new
 // connection still completes, and only that one loads the redeem address.
 void ExpectStillListening(ListenerUnderTest& listener, const std::string& why) {
-  EXPECT_EQ(Exchange(listener.port(), GetRequest(listener.port(), "/cb?g=next")), kAccepted) << why;
+  EXPECT_EQ(Exchange(listener.port(), GetRequest(listener.port(), "/cb?g=next")), Accepted) << why;
   EXPECT_EQ(listener.log().WaitForRequests(4, 5s),
             CompletedSignInRequests(listener.RedeemUrlFor("next")))
       << why;
@@ -93,15 +93,15 @@ TEST(CallbackListener, AnswersEachRequestByItsOutcome) {
        std::string("\x16\x03\x01\x00\xa5\x01\x00\x00\xa1\x03\x03\r\n\r\n", 15), std::nullopt},
   };
   for (const Case& c : cases) {
-    ListenerUnderTest listener(kQuick);
+    ListenerUnderTest listener(Quick);
     const std::optional<std::string> response =
         Exchange(listener.port(), ForPort(c.request, listener.port()));
     ASSERT_TRUE(response) << c.why;
     if (c.grant) {
-      EXPECT_EQ(*response, kAccepted) << c.why;
+      EXPECT_EQ(*response, Accepted) << c.why;
       ExpectCompleted(listener, *c.grant, c.why);
     } else {
-      EXPECT_EQ(*response, kRejected) << c.why;
+      EXPECT_EQ(*response, Rejected) << c.why;
       ExpectStillListening(listener, c.why);
     }
   }
@@ -126,7 +126,7 @@ TEST(CallbackListener, ReadsTheHeadUntilItsEndTheStreamsEndOrAFullBuffer) {
        {"GET /cb?g=" + std::string(9000, 'a') + " HTTP/1.1\r\n\r\n"}, false, std::nullopt},
   };
   for (const Case& c : cases) {
-    ListenerUnderTest listener(kQuick);
+    ListenerUnderTest listener(Quick);
     std::optional<Socket> client = ConnectLoopback(listener.port());
     ASSERT_TRUE(client) << c.why;
     for (const std::string& piece : c.pieces) {
@@ -138,7 +138,7 @@ TEST(CallbackListener, ReadsTheHeadUntilItsEndTheStreamsEndOrAFullBuffer) {
     // connection before the response arrives; the outcome is what counts.
     const std::string response = ReceiveAll(*client);
     if (!response.empty()) {
-      EXPECT_EQ(response, c.grant ? kAccepted : kRejected) << c.why;
+      EXPECT_EQ(response, c.grant ? Accepted : Rejected) << c.why;
     }
     client->Close();
     if (c.grant) {
@@ -150,13 +150,13 @@ TEST(CallbackListener, ReadsTheHeadUntilItsEndTheStreamsEndOrAFullBuffer) {
 }
 
 TEST(CallbackListener, SilentClientGetsTheRejectedPageAfterTheReceiveTimeout) {
-  ListenerTiming timing = kQuick;
+  ListenerTiming timing = Quick;
   timing.head_timeout = 300ms;
   ListenerUnderTest listener(timing);
   std::optional<Socket> client = ConnectLoopback(listener.port());
   ASSERT_TRUE(client);
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(ReceiveAll(*client), kRejected);
+  EXPECT_EQ(ReceiveAll(*client), Rejected);
   EXPECT_GE(std::chrono::steady_clock::now() - start, 250ms) << "answered before the timeout";
   ExpectStillListening(listener, "after a silent client");
 }
@@ -174,7 +174,7 @@ TEST(CallbackListener, PeerThatGoesAwayLeavesTheListenerListening) {
       {"sends a bad request and closes without reading", "GET /nope HTTP/1.1\r\n\r\n", false},
   };
   for (const Case& c : cases) {
-    ListenerUnderTest listener(kQuick);
+    ListenerUnderTest listener(Quick);
     std::optional<Socket> client = ConnectLoopback(listener.port());
     ASSERT_TRUE(client) << c.why;
     SendAll(*client, c.sent);
@@ -196,7 +196,7 @@ TEST(CallbackListener, GrantStillCompletesWhenTheBrowserLeavesBeforeTheAnswer) {
   };
   const Case cases[] = {{"closes before reading", false}, {"resets before reading", true}};
   for (const Case& c : cases) {
-    ListenerUnderTest listener(kQuick);
+    ListenerUnderTest listener(Quick);
     std::optional<Socket> client = ConnectLoopback(listener.port());
     ASSERT_TRUE(client) << c.why;
     SendAll(*client, GetRequest(listener.port(), "/cb?g=gone"));
@@ -240,14 +240,14 @@ bool WaitUntilAccepted(uint16_t port, std::chrono::milliseconds timeout) {
 // Deadline and generation are looked at between connections only: a request
 // under way when a newer sign-in starts is still answered and still counts.
 TEST(CallbackListener, FinishesTheConnectionUnderWayWhenSuperseded) {
-  ListenerUnderTest listener(kQuick);
+  ListenerUnderTest listener(Quick);
   std::optional<Socket> client = ConnectLoopback(listener.port());
   ASSERT_TRUE(client);
   SendAll(*client, "GET /cb?g=under-way");
   ASSERT_TRUE(WaitUntilAccepted(listener.port(), 5s));
   SignInGeneration.fetch_add(1);
   SendAll(*client, ForPort(" HTTP/1.1\r\nHost: {host}\r\n\r\n", listener.port()));
-  EXPECT_EQ(ReceiveAll(*client), kAccepted);
+  EXPECT_EQ(ReceiveAll(*client), Accepted);
   ExpectCompleted(listener, "under-way", "superseded during the request");
 }
 
@@ -268,7 +268,7 @@ TEST(CallbackListener, AnswersAReturnAtOnceBesideIdleConnections) {
     }
     ASSERT_TRUE(WaitUntilAccepted(listener.port(), 5s)) << why;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(Exchange(listener.port(), GetRequest(listener.port(), "/cb?g=beside")), kAccepted) << why;
+    EXPECT_EQ(Exchange(listener.port(), GetRequest(listener.port(), "/cb?g=beside")), Accepted) << why;
     // Well below the 5 s a serial listener would take, and far above what a
     // loaded machine (ctest -j) needs for one exchange.
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << why;
@@ -279,21 +279,21 @@ TEST(CallbackListener, AnswersAReturnAtOnceBesideIdleConnections) {
 // Each connection reads into its own buffer: heads that arrive interleaved
 // are judged apart.
 TEST(CallbackListener, KeepsEachConnectionsHeadApart) {
-  ListenerUnderTest listener(kQuick);
+  ListenerUnderTest listener(Quick);
   std::optional<Socket> slow = ConnectLoopback(listener.port());
   ASSERT_TRUE(slow);
   SendAll(*slow, "GET /cb?g=sl");
   ASSERT_TRUE(WaitUntilAccepted(listener.port(), 5s));
-  EXPECT_EQ(Exchange(listener.port(), "GET /nope HTTP/1.1\r\n\r\n"), kRejected);
+  EXPECT_EQ(Exchange(listener.port(), "GET /nope HTTP/1.1\r\n\r\n"), Rejected);
   SendAll(*slow, ForPort("ow HTTP/1.1\r\nHost: {host}\r\n\r\n", listener.port()));
-  EXPECT_EQ(ReceiveAll(*slow), kAccepted);
+  EXPECT_EQ(ReceiveAll(*slow), Accepted);
   ExpectCompleted(listener, "slow", "a head finished after another connection's");
 }
 
 // Two browsers' grants at once: one completes the sign-in, the other
 // connection is closed unanswered, and the window is asked once.
 TEST(CallbackListener, AcceptsOneGrantWhenTwoArriveTogether) {
-  ListenerUnderTest listener(kQuick);
+  ListenerUnderTest listener(Quick);
   std::optional<Socket> first = ConnectLoopback(listener.port());
   std::optional<Socket> second = ConnectLoopback(listener.port());
   ASSERT_TRUE(first && second);
@@ -302,9 +302,9 @@ TEST(CallbackListener, AcceptsOneGrantWhenTwoArriveTogether) {
   SendAll(*second, GetRequest(listener.port(), "/cb?g=second"));
   const std::string first_response = ReceiveAll(*first);
   const std::string second_response = ReceiveAll(*second);
-  ASSERT_NE(first_response == kAccepted, second_response == kAccepted) << "exactly one accepted";
-  EXPECT_EQ(first_response == kAccepted ? second_response : first_response, "");
-  ExpectCompleted(listener, first_response == kAccepted ? "first" : "second", "two grants");
+  ASSERT_NE(first_response == Accepted, second_response == Accepted) << "exactly one accepted";
+  EXPECT_EQ(first_response == Accepted ? second_response : first_response, "");
+  ExpectCompleted(listener, first_response == Accepted ? "first" : "second", "two grants");
   EXPECT_EQ(listener.log().Requests().size(), 4u) << "one redeem and one focus only";
 }
 
@@ -337,7 +337,7 @@ TEST(CallbackListener, MakesRoomByClosingTheConnectionSilentLongest) {
   std::optional<Socket> returning = ConnectLoopback(listener.port(), 5s);
   ASSERT_TRUE(returning);
   SendAll(*returning, GetRequest(listener.port(), "/cb?g=room"));
-  EXPECT_EQ(ReceiveAll(*returning), kAccepted);
+  EXPECT_EQ(ReceiveAll(*returning), Accepted);
   EXPECT_TRUE(ClosedUnanswered(open[1])) << "the connection silent longest was kept";
   ExpectCompleted(listener, "room", "after a full set of connections");
 }
@@ -345,7 +345,7 @@ TEST(CallbackListener, MakesRoomByClosingTheConnectionSilentLongest) {
 // The head's deadline runs from the accept: a client that sends a byte now
 // and then is answered when it is over, not kept open by each byte.
 TEST(CallbackListener, TrickledHeadIsCutAtItsDeadlineFromTheAccept) {
-  ListenerTiming timing = kQuick;
+  ListenerTiming timing = Quick;
   timing.head_timeout = 500ms;
   ListenerUnderTest listener(timing);
   std::optional<Socket> client = ConnectLoopback(listener.port());
@@ -363,7 +363,7 @@ TEST(CallbackListener, TrickledHeadIsCutAtItsDeadlineFromTheAccept) {
   const auto answered = std::chrono::steady_clock::now() - start;
   response = ReceiveAll(*client);
   trickle.join();
-  EXPECT_EQ(response, kRejected);
+  EXPECT_EQ(response, Rejected);
   EXPECT_GE(answered, 400ms) << "answered before the deadline";
   EXPECT_LT(answered, 2s) << "each byte extended the deadline";
   ExpectStillListening(listener, "after a trickled head");
@@ -401,7 +401,7 @@ TEST(CallbackListener, AnswersTheReturnBehindIdleAndTricklingCrowds) {
     });
     std::this_thread::sleep_for(300ms);  // the crowd is accepted and has sent its bytes
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(Exchange(listener.port(), GetRequest(listener.port(), "/cb?g=crowd")), kAccepted)
+    EXPECT_EQ(Exchange(listener.port(), GetRequest(listener.port(), "/cb?g=crowd")), Accepted)
         << c.why;
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms) << c.why;
     stop = true;
@@ -415,18 +415,18 @@ TEST(CallbackListener, AnswersTheReturnBehindIdleAndTricklingCrowds) {
 TEST(CallbackListener, RejectsAnotherHostAndKeepsListening) {
   const std::string hosts[] = {"evil.example", "evil.example:{port}", "127.0.0.1", ""};
   for (const std::string& host : hosts) {
-    ListenerUnderTest listener(kQuick);
+    ListenerUnderTest listener(Quick);
     std::string request = "GET /cb?g=rebound HTTP/1.1\r\nHost: " + host + "\r\n\r\n";
     if (const size_t at = request.find("{port}"); at != std::string::npos) {
       request.replace(at, 6, std::to_string(listener.port()));
     }
-    EXPECT_EQ(Exchange(listener.port(), request), kRejected) << host;
+    EXPECT_EQ(Exchange(listener.port(), request), Rejected) << host;
     ExpectStillListening(listener, "Host: " + host);
   }
 }
 
 TEST(CallbackListener, EndsSilentlyAtItsDeadline) {
-  ListenerTiming timing = kQuick;
+  ListenerTiming timing = Quick;
   timing.lifetime = 300ms;
   ListenerUnderTest listener(timing);
   EXPECT_TRUE(listener.WaitUntilEnded(5s));

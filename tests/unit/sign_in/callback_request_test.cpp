@@ -8,7 +8,7 @@
 namespace vexmor {
 namespace {
 
-constexpr std::string_view kFrameHead =
+constexpr std::string_view FrameHead =
     "<!doctype html><html lang=\"ru\"><meta charset=\"utf-8\"><title>Vexmor</title><style>body{"
     "margin:0;height:100vh;display:grid;place-items:center;text-align:center;background:#0b0b0d;"
     "color:#f2f2f3;font:16px system-ui,sans-serif}p{color:#a5a5ad}</style><main>";
@@ -21,7 +21,7 @@ std::string Head(std::string_view status, std::string_view length) {
 
 TEST(CallbackResponse, AcceptedIs200WithTheDonePage) {
   const std::string body =
-      std::string(kFrameHead) +
+      std::string(FrameHead) +
       "<h1>Готово</h1><p>Вы вошли. Вернитесь в приложение Vexmor, эту вкладку можно "
       "закрыть.</p></main></html>";
   ASSERT_EQ(body.size(), 410u);
@@ -30,7 +30,7 @@ TEST(CallbackResponse, AcceptedIs200WithTheDonePage) {
 
 TEST(CallbackResponse, RejectedIs404WithTheSignInOnlyPage) {
   const std::string body =
-      std::string(kFrameHead) +
+      std::string(FrameHead) +
       "<h1>Vexmor</h1><p>Эта страница нужна только для входа в приложение.</p></main></html>";
   ASSERT_EQ(body.size(), 378u);
   EXPECT_EQ(CallbackResponse(Rejection{}), Head("404 Not Found", "378") + body);

@@ -5,8 +5,8 @@
 namespace vexmor {
 namespace {
 
-constexpr std::string_view kChallenge = "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM";
-constexpr std::string_view kVerifier = "dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk";
+constexpr std::string_view Challenge = "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM";
+constexpr std::string_view Verifier = "dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk";
 
 struct OriginCase {
   const char* why;
@@ -15,7 +15,7 @@ struct OriginCase {
 };
 
 // Only scheme, user information, host and port of the origin survive.
-const OriginCase kOrigins[] = {
+const OriginCase Origins[] = {
     {"the default origin", "https://vexmor.com", "https://vexmor.com"},
     {"an explicit port stays", "http://localhost:5173", "http://localhost:5173"},
     {"a default port is dropped by the parser", "https://vexmor.com:443/", "https://vexmor.com"},
@@ -27,10 +27,10 @@ const OriginCase kOrigins[] = {
 };
 
 TEST(SignInUrls, BrowserUrlIsTheDesktopSignInPathWithChallengeAndPort) {
-  for (const OriginCase& c : kOrigins) {
+  for (const OriginCase& c : Origins) {
     const url::Url origin = *url::Url::Parse(c.origin);
-    EXPECT_EQ(DesktopSignInUrl(origin, kChallenge, 49152).Serialize(),
-              std::string(c.address) + "/api/auth/desktop?ch=" + std::string(kChallenge) +
+    EXPECT_EQ(DesktopSignInUrl(origin, Challenge, 49152).Serialize(),
+              std::string(c.address) + "/api/auth/desktop?ch=" + std::string(Challenge) +
                   "&port=49152")
         << c.why;
   }
@@ -39,17 +39,17 @@ TEST(SignInUrls, BrowserUrlIsTheDesktopSignInPathWithChallengeAndPort) {
 TEST(SignInUrls, PortIsWrittenInDecimalWithoutLeadingZeros) {
   const url::Url origin = *url::Url::Parse("https://vexmor.com");
   for (uint16_t port : {1, 80, 65535}) {
-    EXPECT_EQ(DesktopSignInUrl(origin, kChallenge, port).query(),
-              "ch=" + std::string(kChallenge) + "&port=" + std::to_string(port));
+    EXPECT_EQ(DesktopSignInUrl(origin, Challenge, port).query(),
+              "ch=" + std::string(Challenge) + "&port=" + std::to_string(port));
   }
 }
 
 TEST(SignInUrls, RedeemUrlIsTheRedeemPathWithGrantThenVerifier) {
-  for (const OriginCase& c : kOrigins) {
+  for (const OriginCase& c : Origins) {
     const url::Url origin = *url::Url::Parse(c.origin);
-    EXPECT_EQ(RedeemUrl(origin, "Grant-1_x.y", kVerifier).Serialize(),
+    EXPECT_EQ(RedeemUrl(origin, "Grant-1_x.y", Verifier).Serialize(),
               std::string(c.address) + "/api/auth/desktop/redeem?g=Grant-1_x.y&v=" +
-                  std::string(kVerifier))
+                  std::string(Verifier))
         << c.why;
   }
 }

@@ -28,8 +28,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 // 2026-12-19 00:43:00 UTC, the instant that names the files set aside.
-const std::chrono::system_clock::time_point kNow{1797640980s};
-constexpr char kStamp[] = "20261219T004300Z";
+const std::chrono::system_clock::time_point Now{1797640980s};
+constexpr char Stamp[] = "20261219T004300Z";
 
 std::string Contents(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -71,7 +71,7 @@ const std::vector<Kind>& Kinds() {
   static const std::vector<Kind> kinds = {
       {"preferences", "settings.json", R"({"zoom": 1.5, "permissions": {}})",
        [](StoredFile& file) { return ReadPreferencesFile(file).preferences.zoom == DefaultZoom; },
-       [](StoredFile& file) { return file.Write(FormatPreferences(Preferences{}), kNow); }},
+       [](StoredFile& file) { return file.Write(FormatPreferences(Preferences{}), Now); }},
       {"window state", ".window-state.json", FormatWindowState({{"main", SavedGeometry{}}}),
        [](StoredFile& file) {
          const auto read = ReadWindowStateFile(file);
@@ -204,7 +204,7 @@ TEST_F(StoredFileOnDisk, AnUnusableFileIsMovedAsideNamedForWhyThenReplaced) {
       ASSERT_EQ(entries.size(), 2u);
       const std::string& aside = entries[0] == kind.file_name ? entries[1] : entries[0];
       EXPECT_TRUE(aside.starts_with(aside_prefix)) << aside;
-      EXPECT_EQ(aside.size(), aside_prefix.size() + std::string_view(kStamp).size()) << aside;
+      EXPECT_EQ(aside.size(), aside_prefix.size() + std::string_view(Stamp).size()) << aside;
       EXPECT_EQ(Contents(root_ / aside), original);
       EXPECT_LT(fs::file_size(path), 1000u) << "the new file is the shell's own";
 
@@ -218,13 +218,13 @@ TEST_F(StoredFileOnDisk, AnUnusableFileIsMovedAsideNamedForWhyThenReplaced) {
 // A file set aside earlier, in the same second, is never replaced.
 TEST_F(StoredFileOnDisk, SettingAsideNeverReplacesAnEarlierFileSetAside) {
   const fs::path path = root_ / "settings.json";
-  const fs::path first = SetAsidePath(path, "not-json", kNow);
-  EXPECT_EQ(first, root_ / (std::string("settings.json.unusable-not-json-") + kStamp));
+  const fs::path first = SetAsidePath(path, "not-json", Now);
+  EXPECT_EQ(first, root_ / (std::string("settings.json.unusable-not-json-") + Stamp));
   Put(first, "earlier");
   Put(path, "not json");
   StoredFile file(path);
   EXPECT_TRUE(ReadPreferencesFile(file).unusable.has_value());
-  ASSERT_EQ(file.Write("{}", kNow), std::nullopt);
+  ASSERT_EQ(file.Write("{}", Now), std::nullopt);
   EXPECT_EQ(Contents(first), "earlier");
   fs::path second = first;
   second += "-2";
@@ -241,7 +241,7 @@ TEST_F(StoredFileOnDisk, ABadPreferencesMemberIsKeptOutAndTheRestWrittenBack) {
                 R"( "future": {"a": 1}})");
   StoredFile file(path);
   const PreferencesRead read = ReadPreferencesFile(file);
-  ASSERT_EQ(file.Write(FormatPreferences(read.preferences), kNow), std::nullopt);
+  ASSERT_EQ(file.Write(FormatPreferences(read.preferences), Now), std::nullopt);
   EXPECT_EQ(EntriesOf(root_), std::vector<std::string>{"settings.json"});
   EXPECT_EQ(Contents(path), R"({
   "zoom": 1.25,
