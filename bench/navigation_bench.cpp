@@ -36,7 +36,8 @@ double MedianNsPerDecision(const std::vector<std::string>& urls, const vexmor::u
         }
       }
     }
-    const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
+    const std::chrono::duration<double, std::nano> elapsed =
+        std::chrono::steady_clock::now() - start;
     samples.push_back(elapsed.count() / (Passes * urls.size()));
   }
   std::sort(samples.begin(), samples.end());

@@ -8,7 +8,8 @@ namespace vexmor {
 
 bool IsExternalScheme(std::string_view scheme) {
   return url::IsHttpOrHttpsScheme(scheme) ||
-         std::find(HandedOverSchemes.begin(), HandedOverSchemes.end(), scheme) != HandedOverSchemes.end();
+         std::find(HandedOverSchemes.begin(), HandedOverSchemes.end(), scheme) !=
+             HandedOverSchemes.end();
 }
 
 void OpenExternal(const url::Url& url, Opener& opener) {

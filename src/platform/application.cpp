@@ -26,9 +26,8 @@ ApplicationBuilder& ApplicationBuilder::SetStartupHook(StartupHook hook) {
 std::variant<std::unique_ptr<Application>, BuildError> ApplicationBuilder::Build(
     ApplicationContext context, std::vector<std::string> args) && {
   ChooseCompositingPath();
-  std::unique_ptr<Application> app(new Application(std::move(context), std::move(args),
-                                                   std::move(facilities_),
-                                                   std::move(startup_hook_)));
+  std::unique_ptr<Application> app(new Application(
+      std::move(context), std::move(args), std::move(facilities_), std::move(startup_hook_)));
   for (const auto& facility : app->facilities_) {
     if (auto error = facility->Initialise(*app)) {
       return BuildError{std::string(facility->Name()) + ": " + error->text};
@@ -57,7 +56,8 @@ Application::Application(ApplicationContext context, std::vector<std::string> ar
       args_(std::move(args)),
       facilities_(std::move(facilities)),
       startup_hook_(std::move(startup_hook)),
-      app_(NewApplicationHandingOverTokens(std::string(Identifier).c_str(), G_APPLICATION_DEFAULT_FLAGS)) {}
+      app_(NewApplicationHandingOverTokens(std::string(Identifier).c_str(),
+                                           G_APPLICATION_DEFAULT_FLAGS)) {}
 
 Application::~Application() { g_object_unref(app_); }
 

@@ -41,7 +41,8 @@ constexpr std::array<uint8_t, 256> Build() {
   std::array<uint8_t, 256> t{};
   // Forbidden host code points: NUL, TAB, LF, CR, space, #, /, :, <, >, ?,
   // @, [, \, ], ^, |. Each is also a forbidden domain code point.
-  for (char c : {'\0', '\t', '\n', '\r', ' ', '#', '/', ':', '<', '>', '?', '@', '[', '\\', ']', '^', '|'}) {
+  for (char c :
+       {'\0', '\t', '\n', '\r', ' ', '#', '/', ':', '<', '>', '?', '@', '[', '\\', ']', '^', '|'}) {
     t[static_cast<uint8_t>(c)] = ForbiddenHost | ForbiddenDomain;
   }
   // Forbidden domain code points add the C0 controls, % and DEL.

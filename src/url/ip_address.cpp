@@ -20,7 +20,8 @@ Ipv4Parts SplitOnDots(std::string_view input) {
   size_t start = 0;
   while (true) {
     size_t dot = input.find('.', start);
-    std::string_view item = input.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+    std::string_view item =
+        input.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
     if (parts.count < 5) parts.items[parts.count] = item;
     ++parts.count;
     if (dot == std::string_view::npos) break;
@@ -138,7 +139,9 @@ std::optional<Ipv6Address> ParseIpv6(std::string_view input) {
   int piece_index = 0;
   int compress = -1;
   size_t pointer = 0;
-  auto c = [&](size_t at) -> int { return at < input.size() ? static_cast<unsigned char>(input[at]) : -1; };
+  auto c = [&](size_t at) -> int {
+    return at < input.size() ? static_cast<unsigned char>(input[at]) : -1;
+  };
   // 5. If c is U+003A (:): if remaining does not start with ":", return
   //    failure; increase pointer by 2, increase pieceIndex by 1 and set
   //    compress to pieceIndex.
@@ -217,7 +220,8 @@ std::optional<Ipv6Address> ParseIpv6(std::string_view input) {
           ++pointer;
         }
         // 5. Set address[pieceIndex] to address[pieceIndex] × 0x100 + ipv4Piece.
-        address.pieces[piece_index] = static_cast<uint16_t>(address.pieces[piece_index] * 0x100 + ipv4_piece);
+        address.pieces[piece_index] =
+            static_cast<uint16_t>(address.pieces[piece_index] * 0x100 + ipv4_piece);
         // 6. Increase numbersSeen by 1.
         ++numbers_seen;
         // 7. If numbersSeen is 2 or 4, increase pieceIndex by 1.

@@ -10,7 +10,9 @@ namespace {
 
 // One bit per encode set; each set includes the ones above it where the
 // standard defines it so.
-constexpr uint8_t Bit(EncodeSet set) { return static_cast<uint8_t>(1u << static_cast<unsigned>(set)); }
+constexpr uint8_t Bit(EncodeSet set) {
+  return static_cast<uint8_t>(1u << static_cast<unsigned>(set));
+}
 
 constexpr uint8_t C0 = Bit(EncodeSet::C0Control);
 constexpr uint8_t Fragment = Bit(EncodeSet::Fragment);
@@ -45,7 +47,8 @@ constexpr std::array<uint8_t, 256> BuildTable() {
   // The path set: query set and ?, ^, `, {, }.
   for (char c : {'?', '^', '`', '{', '}'}) t[static_cast<uint8_t>(c)] |= PathAndUp;
   // The userinfo set: path set and /, :, ;, =, @, [ to ^, |.
-  for (char c : {'/', ':', ';', '=', '@', '[', '\\', ']', '^', '|'}) t[static_cast<uint8_t>(c)] |= UserinfoAndUp;
+  for (char c : {'/', ':', ';', '=', '@', '[', '\\', ']', '^', '|'})
+    t[static_cast<uint8_t>(c)] |= UserinfoAndUp;
   // The component set: userinfo set and $ to &, +, ",".
   for (char c : {'$', '%', '&', '+', ','}) t[static_cast<uint8_t>(c)] |= ComponentAndUp;
   // The application/x-www-form-urlencoded set: component set and !, ' to ), ~.

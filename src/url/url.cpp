@@ -44,7 +44,9 @@ std::optional<uint16_t> DefaultPort(std::string_view scheme) {
 
 bool IsHttpOrHttpsScheme(std::string_view scheme) { return scheme == "http" || scheme == "https"; }
 
-std::optional<Url> Url::Parse(std::string_view input, const Url* base) { return Parser::Parse(input, base); }
+std::optional<Url> Url::Parse(std::string_view input, const Url* base) {
+  return Parser::Parse(input, base);
+}
 
 bool Url::IsSpecial() const { return IsSpecialScheme(scheme_); }
 
@@ -215,10 +217,14 @@ std::string UrlApi::host() const {
 }
 
 // https://url.spec.whatwg.org/#dom-url-hostname
-std::string UrlApi::hostname() const { return url_.host() ? SerializeHost(*url_.host()) : std::string(); }
+std::string UrlApi::hostname() const {
+  return url_.host() ? SerializeHost(*url_.host()) : std::string();
+}
 
 // https://url.spec.whatwg.org/#dom-url-port
-std::string UrlApi::port() const { return url_.port() ? std::to_string(*url_.port()) : std::string(); }
+std::string UrlApi::port() const {
+  return url_.port() ? std::to_string(*url_.port()) : std::string();
+}
 
 // https://url.spec.whatwg.org/#dom-url-search
 std::string UrlApi::search() const {

@@ -18,10 +18,10 @@ ListenerUnderTest::ListenerUnderTest(ListenerTiming timing) : verifier_(MakeSign
   if (!socket || !origin) Fatal("test listener: no loopback socket or a bad origin");
   port_ = LocalPort(*socket).value_or(0);
   const uint64_t generation = SignInGeneration.fetch_add(1) + 1;
-  thread_ = std::thread(RunCallbackListener,
-                        ListenerContext{app_.Clone(), *std::move(origin), verifier_,
-                                        *std::move(socket), generation},
-                        timing);
+  thread_ = std::thread(
+      RunCallbackListener,
+      ListenerContext{app_.Clone(), *std::move(origin), verifier_, *std::move(socket), generation},
+      timing);
 }
 
 ListenerUnderTest::~ListenerUnderTest() {

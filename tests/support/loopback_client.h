@@ -14,8 +14,8 @@ namespace vexmor::testing {
 
 // A blocking connection to 127.0.0.1:port; nothing when the connect fails.
 // Receives on it give up after `receive_timeout`, so a test never hangs.
-std::optional<Socket> ConnectLoopback(uint16_t port,
-                                      std::chrono::milliseconds receive_timeout = std::chrono::seconds(20));
+std::optional<Socket> ConnectLoopback(
+    uint16_t port, std::chrono::milliseconds receive_timeout = std::chrono::seconds(20));
 
 bool SendAll(const Socket& socket, std::string_view bytes);
 

@@ -56,7 +56,8 @@ TEST(ArchitectureTables, NameEveryHeaderAndOnlyHeadersThatExist) {
   const std::set<std::string> named = HeadersInDocument(document);
 
   std::map<std::string, std::vector<std::string>> by_file_name;
-  for (const std::string& header : tree) by_file_name[fs::path(header).filename()].push_back(header);
+  for (const std::string& header : tree)
+    by_file_name[fs::path(header).filename()].push_back(header);
   const auto unique_file_name = [&](const std::string& header) {
     const std::string name = fs::path(header).filename();
     return by_file_name[name].size() == 1 ? name : std::string();
@@ -70,7 +71,8 @@ TEST(ArchitectureTables, NameEveryHeaderAndOnlyHeadersThatExist) {
   for (const std::string& reference : named) {
     const bool under_src = tree.contains(reference);
     const bool by_bare_name = reference.find('/') == std::string::npos &&
-                              by_file_name.contains(reference) && by_file_name[reference].size() == 1;
+                              by_file_name.contains(reference) &&
+                              by_file_name[reference].size() == 1;
     const bool from_root = fs::exists(SourceDir / reference);
     EXPECT_TRUE(under_src || by_bare_name || from_root)
         << "ARCHITECTURE.md names `" << reference << "`, which is not a header of the tree";

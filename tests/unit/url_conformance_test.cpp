@@ -94,7 +94,8 @@ int RunUrlCases(const json& cases, int& total) {
 
 TEST(UrlConformance, UrlTestData) {
   const fs::path file = ConformanceDir / "urltestdata.json";
-  if (!fs::exists(file)) GTEST_FAIL() << "no URL test data at " << file << " (set VEXMOR_CONFORMANCE_DIR)";
+  if (!fs::exists(file))
+    GTEST_FAIL() << "no URL test data at " << file << " (set VEXMOR_CONFORMANCE_DIR)";
   int total = 0;
   int passed = RunUrlCases(*ReadJson(file), total);
   std::cout << "urltestdata.json: " << passed << " of " << total << " pass\n";
@@ -113,7 +114,8 @@ TEST(UrlConformance, ExtraCases) {
 // ASCII for the cases that are about UTS #46 alone.
 TEST(UrlConformance, ToAscii) {
   const fs::path file = ConformanceDir / "toascii.json";
-  if (!fs::exists(file)) GTEST_FAIL() << "no URL test data at " << file << " (set VEXMOR_CONFORMANCE_DIR)";
+  if (!fs::exists(file))
+    GTEST_FAIL() << "no URL test data at " << file << " (set VEXMOR_CONFORMANCE_DIR)";
   int total = 0;
   int passed = 0;
   const json cases = *ReadJson(file);
@@ -144,12 +146,14 @@ TEST(UrlConformance, ToAscii) {
     }
 
     // Domain to ASCII itself, on the input as it is (no percent-decoding).
-    std::optional<std::string> ascii = DomainToAscii(testing::ExactCopy(input).view(), BeStrict::No);
+    std::optional<std::string> ascii =
+        DomainToAscii(testing::ExactCopy(input).view(), BeStrict::No);
     if (output.is_null()) {
       EXPECT_FALSE(ascii) << where << ": domain to ASCII gave " << ascii.value_or("");
       ok = ok && !ascii;
     } else {
-      EXPECT_EQ(ascii, std::optional<std::string>(output.get<std::string>())) << where << ": domain to ASCII";
+      EXPECT_EQ(ascii, std::optional<std::string>(output.get<std::string>()))
+          << where << ": domain to ASCII";
       ok = ok && ascii == output.get<std::string>();
     }
     if (ok) ++passed;
@@ -161,7 +165,8 @@ TEST(UrlConformance, ToAscii) {
 // input in both the query and the fragment of a special URL.
 TEST(UrlConformance, PercentEncoding) {
   const fs::path file = ConformanceDir / "percent-encoding.json";
-  if (!fs::exists(file)) GTEST_FAIL() << "no URL test data at " << file << " (set VEXMOR_CONFORMANCE_DIR)";
+  if (!fs::exists(file))
+    GTEST_FAIL() << "no URL test data at " << file << " (set VEXMOR_CONFORMANCE_DIR)";
   int total = 0;
   int passed = 0;
   const json cases = *ReadJson(file);
@@ -170,7 +175,8 @@ TEST(UrlConformance, PercentEncoding) {
     ++total;
     const std::string input = test.at("input").get<std::string>();
     const std::string expected = test.at("output").at("utf-8").get<std::string>();
-    std::optional<Url> url = ParseCopy("https://doesnotmatter.invalid/?" + input + "#" + input, nullptr);
+    std::optional<Url> url =
+        ParseCopy("https://doesnotmatter.invalid/?" + input + "#" + input, nullptr);
     ASSERT_TRUE(url) << json(input).dump();
     EXPECT_EQ(url->Api().search(), "?" + expected) << json(input).dump();
     EXPECT_EQ(url->Api().hash(), "#" + expected) << json(input).dump();
@@ -185,7 +191,8 @@ TEST(UrlConformance, PercentEncoding) {
 // as unassigned, hence disallowed); such cases are listed, not hidden.
 TEST(UrlConformance, IdnaTestV2) {
   const fs::path file = ConformanceDir / "IdnaTestV2.json";
-  if (!fs::exists(file)) GTEST_FAIL() << "no URL test data at " << file << " (set VEXMOR_CONFORMANCE_DIR)";
+  if (!fs::exists(file))
+    GTEST_FAIL() << "no URL test data at " << file << " (set VEXMOR_CONFORMANCE_DIR)";
   auto knows_every_character = [](const std::string& text) {
     for (int32_t i = 0, length = static_cast<int32_t>(text.size()); i < length;) {
       UChar32 cp;
@@ -213,7 +220,8 @@ TEST(UrlConformance, IdnaTestV2) {
     } else if (!output.is_null() && !knows_every_character(input)) {
       beyond_icu.push_back(json(input).dump());
     } else if (output.is_null()) {
-      ADD_FAILURE() << "input " << json(input).dump() << ": parsed with host " << url->Api().hostname();
+      ADD_FAILURE() << "input " << json(input).dump() << ": parsed with host "
+                    << url->Api().hostname();
     } else {
       ADD_FAILURE() << "input " << json(input).dump() << ": expected " << output << ", got "
                     << (url ? url->Api().hostname() : std::string("failure"));
@@ -221,8 +229,8 @@ TEST(UrlConformance, IdnaTestV2) {
   }
   std::cout << "IdnaTestV2.json: " << passed << " of " << total << " pass\n";
   if (!beyond_icu.empty()) {
-    std::cout << "  " << beyond_icu.size() << " need characters that ICU " << U_ICU_VERSION << " (Unicode "
-              << U_UNICODE_VERSION << ") does not know:";
+    std::cout << "  " << beyond_icu.size() << " need characters that ICU " << U_ICU_VERSION
+              << " (Unicode " << U_UNICODE_VERSION << ") does not know:";
     for (const std::string& input : beyond_icu) std::cout << " " << input;
     std::cout << "\n";
   }

@@ -80,9 +80,10 @@ Reply Html(std::string_view title, std::string_view body, std::string_view head)
   const std::string html = "<!doctype html><html><head><meta charset=utf-8><title>" +
                            std::string(title) + "</title>" + std::string(head) + "</head><body>" +
                            std::string(body) + "</body></html>";
-  return {"HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\n"
-          "Connection: close\r\nContent-Length: " +
-          std::to_string(html.size()) + "\r\n\r\n" + html};
+  return {
+      "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\n"
+      "Connection: close\r\nContent-Length: " +
+      std::to_string(html.size()) + "\r\n\r\n" + html};
 }
 
 TestServer::TestServer(std::uint16_t port) {
@@ -152,8 +153,9 @@ void TestServer::Answer(int connection) {
   }
   const std::size_t start = request.find(' ');
   const std::size_t end = request.find_first_of(" ?", start + 1);
-  const std::string path =
-      start == std::string::npos || end == std::string::npos ? "" : request.substr(start + 1, end - start - 1);
+  const std::string path = start == std::string::npos || end == std::string::npos
+                               ? ""
+                               : request.substr(start + 1, end - start - 1);
   Reply reply{"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"};
   {
     std::lock_guard lock(mutex_);
@@ -188,11 +190,12 @@ TestWindow::TestWindow() {
                      if (event == WEBKIT_LOAD_FINISHED) ++static_cast<TestWindow*>(self)->finished_;
                    }),
                    this);
-  g_signal_connect(view_, "web-process-terminated",
-                   G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
-                     ++static_cast<TestWindow*>(self)->web_process_ends_;
-                   }),
-                   this);
+  g_signal_connect(
+      view_, "web-process-terminated",
+      G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
+        ++static_cast<TestWindow*>(self)->web_process_ends_;
+      }),
+      this);
 }
 
 TestWindow::~TestWindow() {

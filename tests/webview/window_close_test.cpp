@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "core/settings.h"
-#include "platform/webview/page/find_bar.h"
 #include "platform/webview/navigation/navigation_callback.h"
+#include "platform/webview/page/find_bar.h"
 #include "platform/webview/page/page_keys.h"
 #include "platform/webview/page/permission_prompt.h"
 #include "platform/webview/recovery/recovery.h"
@@ -52,7 +52,8 @@ TEST(WindowCloseTest, WhileEachFeatureIsBusyLeavesNothingBehind) {
          ASSERT_TRUE(RunUntil([&] { return TitleIs(window, "page"); }));
          Evaluate(window.view(), "Notification.requestPermission(); 0");
          ASSERT_TRUE(RunUntil([&] {
-           return !FindWidgets(GTK_WIDGET(platform::TopBars(window.view())), GTK_TYPE_INFO_BAR).empty();
+           return !FindWidgets(GTK_WIDGET(platform::TopBars(window.view())), GTK_TYPE_INFO_BAR)
+                       .empty();
          }));
        },
        1s},
@@ -61,7 +62,8 @@ TEST(WindowCloseTest, WhileEachFeatureIsBusyLeavesNothingBehind) {
          webkit_web_view_load_uri(window.view(), server.Url("/page").c_str());
          ASSERT_TRUE(RunUntil([&] { return TitleIs(window, "page"); }));
          platform::OpenFindBar(bar);
-         auto entries = FindWidgets(GTK_WIDGET(platform::TopBars(window.view())), GTK_TYPE_SEARCH_ENTRY);
+         auto entries =
+             FindWidgets(GTK_WIDGET(platform::TopBars(window.view())), GTK_TYPE_SEARCH_ENTRY);
          ASSERT_EQ(entries.size(), 1u);
          gtk_entry_set_text(GTK_ENTRY(entries[0]), "word");
        },
@@ -78,8 +80,8 @@ TEST(WindowCloseTest, WhileEachFeatureIsBusyLeavesNothingBehind) {
     auto window = std::make_unique<TestWindow>();
     WebKitWebView* view = window->view();
     const url::Url origin = server.Origin();
-    platform::AttachNavigationCallback(view, std::make_unique<testing::RecordingApplication>(), origin,
-                                       opener);
+    platform::AttachNavigationCallback(view, std::make_unique<testing::RecordingApplication>(),
+                                       origin, opener);
     platform::AttachRecovery(view, origin);
     platform::AttachPermissionPrompt(view, origin, preferences);
     platform::FindBar* bar = platform::AttachFindBar(view);

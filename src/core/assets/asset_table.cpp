@@ -37,8 +37,8 @@ std::optional<std::span<const std::uint8_t>> AssetTable::Stored(std::string_view
 
 std::optional<Asset> AssetTable::Lookup(std::string_view request_path) const {
   const std::string path = NormalizeRequestPath(request_path);
-  const std::array<std::string, 4> candidates = {
-      "/" + path, "/" + path + ".html", "/" + path + "/index.html", "/index.html"};
+  const std::array<std::string, 4> candidates = {"/" + path, "/" + path + ".html",
+                                                 "/" + path + "/index.html", "/index.html"};
   for (const std::string& key : candidates) {
     std::optional<std::span<const std::uint8_t>> stored = Stored(key);
     if (!stored) continue;

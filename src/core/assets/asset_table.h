@@ -37,9 +37,7 @@ class AssetTable {
   constexpr AssetTable(std::span<const StoredAsset> assets,
                        std::span<const std::string_view> global_csp_hashes,
                        std::span<const DocumentCspHashes> html_csp_hashes)
-      : assets_(assets),
-        global_csp_hashes_(global_csp_hashes),
-        html_csp_hashes_(html_csp_hashes) {}
+      : assets_(assets), global_csp_hashes_(global_csp_hashes), html_csp_hashes_(html_csp_hashes) {}
 
   // The stored Brotli stream under exactly this key.
   std::optional<std::span<const std::uint8_t>> Stored(std::string_view key) const;

@@ -84,9 +84,7 @@ ReservedFile::~ReservedFile() {
   RemovePrivateDir();
 }
 
-std::string ReservedFile::engine_path() const {
-  return private_dir_ + "/" + LastComponent(path_);
-}
+std::string ReservedFile::engine_path() const { return private_dir_ + "/" + LastComponent(path_); }
 
 std::variant<std::string, int> ReservedFile::Land() {
   const std::string from = engine_path();

@@ -10,7 +10,7 @@ FrameDownloadVerdict DecideFrameDownload(const DownloadRequestFacts& request,
                                          std::string_view main_frame_url, UserStarted user) {
   const bool frame = request.fetch_destination && (*request.fetch_destination == "iframe" ||
                                                    *request.fetch_destination == "frame");
-  if (!frame) return FrameDownloadVerdict::Allow;                   // rule 1
+  if (!frame) return FrameDownloadVerdict::Allow;                    // rule 1
   if (user == UserStarted::Yes) return FrameDownloadVerdict::Allow;  // rule 2
   const auto starter = request.referrer ? url::Url::Parse(*request.referrer) : std::nullopt;
   const auto main_frame = url::Url::Parse(main_frame_url);

@@ -49,7 +49,7 @@ NavigationDecision NavigationPolicy(const url::Url& requested, const url::Url& s
   // rules 2 and 3
   if (IsInternal(requested, domain, service_origin)) {
     return Contains(SignInStartPaths, requested.SerializedPath()) ? NavigationDecision::SignIn
-                                                            : NavigationDecision::Allow;
+                                                                  : NavigationDecision::Allow;
   }
   // rule 4: LocalAssetHost over http(s) is no page of the shell's own.
   // rule 5

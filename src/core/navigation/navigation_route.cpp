@@ -38,7 +38,8 @@ NavigationRouting RouteNavigation(const url::Url& requested, const url::Url& ser
   switch (frame) {
     case NavigationFrame::Subframe:
       if (trigger == NavigationTrigger::LinkClick && IsHandedOverScheme(requested))
-        return {NavigationRoute::OpenInBrowser, "route 2: a clicked link in a frame to its handler"};
+        return {NavigationRoute::OpenInBrowser,
+                "route 2: a clicked link in a frame to its handler"};
       return {NavigationRoute::Load, "route 2: a frame loads as the page asks"};
     case NavigationFrame::Unknown:
       if (decision == NavigationDecision::Allow)

@@ -21,7 +21,8 @@ bool IsAcceptedOrigin(const url::Url& candidate) {
 
 bool IsLocalServer(const url::Url& service_origin) {
   const std::optional<std::string> host = service_origin.SerializedHost();
-  return host && std::find(LoopbackHosts.begin(), LoopbackHosts.end(), *host) != LoopbackHosts.end();
+  return host &&
+         std::find(LoopbackHosts.begin(), LoopbackHosts.end(), *host) != LoopbackHosts.end();
 }
 
 url::Url ResolveServiceOrigin(std::optional<std::string_view> value) {

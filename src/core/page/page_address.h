@@ -23,7 +23,8 @@ namespace vexmor {
 
 // `shown_uri` is the URL the engine reports for the page, `document_uri` the
 // URL of the document it holds (they differ for the shell's own pages).
-std::optional<url::Url> PageAddressForBrowser(std::string_view shown_uri, std::string_view document_uri,
+std::optional<url::Url> PageAddressForBrowser(std::string_view shown_uri,
+                                              std::string_view document_uri,
                                               const url::Url& service_origin);
 
 }  // namespace vexmor

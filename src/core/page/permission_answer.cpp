@@ -16,8 +16,8 @@ constexpr std::array<std::pair<PermissionKind, std::string_view>, 6> KindNames =
     {PermissionKind::ScreenSharing, "screen-sharing"},
 }};
 
-std::optional<PermissionAnswer> Remembered(const PermissionAnswers& answers, std::string_view origin,
-                                           PermissionKind kind) {
+std::optional<PermissionAnswer> Remembered(const PermissionAnswers& answers,
+                                           std::string_view origin, PermissionKind kind) {
   auto for_origin = answers.find(origin);
   if (for_origin == answers.end()) return std::nullopt;
   auto answer = for_origin->second.find(kind);

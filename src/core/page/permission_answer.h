@@ -21,7 +21,14 @@
 
 namespace vexmor {
 
-enum class PermissionKind { Notifications, ClipboardRead, Geolocation, Camera, Microphone, ScreenSharing };
+enum class PermissionKind {
+  Notifications,
+  ClipboardRead,
+  Geolocation,
+  Camera,
+  Microphone,
+  ScreenSharing
+};
 
 // The kind's name in the preferences file ("notifications", "clipboard-read",
 // "geolocation", "camera", "microphone", "screen-sharing").
@@ -31,7 +38,8 @@ std::optional<PermissionKind> PermissionKindNamed(std::string_view name);
 enum class PermissionAnswer { Allow, Deny };
 
 // Origin (serialised, "https://vexmor.com") → kind → the user's answer.
-using PermissionAnswers = std::map<std::string, std::map<PermissionKind, PermissionAnswer>, std::less<>>;
+using PermissionAnswers =
+    std::map<std::string, std::map<PermissionKind, PermissionAnswer>, std::less<>>;
 
 enum class ServicePage { No, Yes };
 enum class PermissionVerdict { Allow, Deny, Ask };

@@ -5,7 +5,7 @@
 
 namespace vexmor {
 
-inline constexpr std::array<double, 15> ZoomSteps = {0.3, 0.5,  0.67, 0.8, 0.9, 1.0, 1.1, 1.25,
+inline constexpr std::array<double, 15> ZoomSteps = {0.3, 0.5,  0.67, 0.8,  0.9, 1.0,  1.1, 1.25,
                                                      1.5, 1.75, 2.0,  2.25, 2.5, 2.75, 3.0};
 inline constexpr double DefaultZoom = 1.0;
 

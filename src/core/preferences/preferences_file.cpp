@@ -88,8 +88,9 @@ PreferencesRead ParsePreferences(std::string_view text) {
     return read;
   }
   if (!document.is_object()) {
-    read.problems.push_back(too_deep.empty() ? "the document is not an object"
-                                             : "nested deeper than " + std::to_string(MaxDepth) + " levels");
+    read.problems.push_back(too_deep.empty()
+                                ? "the document is not an object"
+                                : "nested deeper than " + std::to_string(MaxDepth) + " levels");
     read.unusable = too_deep.empty() ? "not-an-object" : "too-deep";
     return read;
   }
@@ -118,7 +119,8 @@ std::string FormatPreferences(const Preferences& preferences) {
   for (const auto& [origin, kinds] : preferences.permissions) {
     Json answers = Json::object();
     for (const auto& [kind, answer] : kinds)
-      answers[std::string(PermissionKindName(kind))] = answer == PermissionAnswer::Allow ? AllowText : DenyText;
+      answers[std::string(PermissionKindName(kind))] =
+          answer == PermissionAnswer::Allow ? AllowText : DenyText;
     permissions[origin] = std::move(answers);
   }
   document[PermissionsMember] = std::move(permissions);

@@ -31,8 +31,8 @@
 #include <vector>
 
 #include "core/page/permission_answer.h"
-#include "core/storage/stored_file.h"
 #include "core/page/zoom_steps.h"
+#include "core/storage/stored_file.h"
 
 namespace vexmor {
 

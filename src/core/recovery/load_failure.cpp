@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "core/recovery/error_answer.h"
 #include "core/navigation/navigation_policy.h"
+#include "core/recovery/error_answer.h"
 
 namespace vexmor {
 
@@ -24,10 +24,9 @@ std::optional<LoadFailureKind> ClassifyLoadError(std::string_view domain, int co
   if (domain == TlsDomain) return LoadFailureKind::NotSecure;
   if (domain == ResolverDomain) return LoadFailureKind::NoConnection;
   // Rule 4.
-  constexpr std::array<int, 8> unreachable = {IoHostNotFound,   IoHostUnreachable,
-                                              IoNetworkUnreachable, IoNotConnected,
-                                              IoProxyFailed,    IoProxyAuthFailed,
-                                              IoProxyNeedAuth,  IoProxyNotAllowed};
+  constexpr std::array<int, 8> unreachable = {
+      IoHostNotFound, IoHostUnreachable, IoNetworkUnreachable, IoNotConnected,
+      IoProxyFailed,  IoProxyAuthFailed, IoProxyNeedAuth,      IoProxyNotAllowed};
   if (domain == IoDomain && std::ranges::find(unreachable, code) != unreachable.end())
     return LoadFailureKind::NoConnection;
   // Rule 5.

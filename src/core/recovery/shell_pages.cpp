@@ -28,13 +28,12 @@ PageTexts TextsFor(const LoadFailure& failure) {
       return {texts::LoadErrorNotAnsweringTitle, texts::LoadErrorNotAnsweringText,
               texts::LoadErrorRetry};
     case LoadFailureKind::NotSecure:
-      return {texts::LoadErrorNotSecureTitle, texts::LoadErrorNotSecureText,
-              texts::LoadErrorRetry};
+      return {texts::LoadErrorNotSecureTitle, texts::LoadErrorNotSecureText, texts::LoadErrorRetry};
     case LoadFailureKind::ErrorAnswer:
-      return {texts::LoadErrorAnswerTitle,
-              RetriesByItself(failure) ? texts::LoadErrorAnswerRetriedText
-                                       : texts::LoadErrorAnswerText,
-              texts::LoadErrorRetry};
+      return {
+          texts::LoadErrorAnswerTitle,
+          RetriesByItself(failure) ? texts::LoadErrorAnswerRetriedText : texts::LoadErrorAnswerText,
+          texts::LoadErrorRetry};
     case LoadFailureKind::ProxyRefused:
       return {texts::LoadErrorProxyTitle, texts::LoadErrorProxyText, texts::LoadErrorRetry};
   }
@@ -81,12 +80,23 @@ std::string EscapeHtml(std::string_view text) {
   escaped.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '&': escaped += "&amp;"; break;
-      case '<': escaped += "&lt;"; break;
-      case '>': escaped += "&gt;"; break;
-      case '"': escaped += "&quot;"; break;
-      case '\'': escaped += "&#39;"; break;
-      default: escaped += c;
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      case '\'':
+        escaped += "&#39;";
+        break;
+      default:
+        escaped += c;
     }
   }
   return escaped;

@@ -14,7 +14,8 @@ std::string Base64UrlEncode(std::span<const uint8_t> bytes) {
   size_t i = 0;
   // Whole groups: 3 bytes, 24 bits, 4 characters of 6 bits each.
   for (; i + 3 <= bytes.size(); i += 3) {
-    const uint32_t group = (uint32_t{bytes[i]} << 16) | (uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
+    const uint32_t group =
+        (uint32_t{bytes[i]} << 16) | (uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
     out += Alphabet[(group >> 18) & 0x3f];
     out += Alphabet[(group >> 12) & 0x3f];
     out += Alphabet[(group >> 6) & 0x3f];

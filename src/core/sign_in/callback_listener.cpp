@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/sign_in/callback_request.h"
 #include "core/settings.h"
+#include "core/sign_in/callback_request.h"
 #include "core/sign_in/sign_in_generation.h"
 #include "core/sign_in/sign_in_urls.h"
 
@@ -78,8 +78,7 @@ class Connection {
       if (got <= 0) return true;
       last_received_ = now;
       // The marker may straddle the previous receive's end.
-      const size_t search_from =
-          used_ >= EndOfHead.size() - 1 ? used_ - (EndOfHead.size() - 1) : 0;
+      const size_t search_from = used_ >= EndOfHead.size() - 1 ? used_ - (EndOfHead.size() - 1) : 0;
       used_ += static_cast<size_t>(got);
       if (Head().find(EndOfHead, search_from) != std::string_view::npos) return true;
     }
@@ -110,7 +109,8 @@ class Connection {
 // Neither request is waited for; with no main window both do nothing.
 void CompleteSignIn(ListenerContext& context, const SignInGrant& grant) {
   const url::Url redeem = RedeemUrl(context.service_origin, grant.value, context.verifier);
-  context.app->RequestWindow(MainWindowLabel, {WindowRequest::Kind::Navigate, redeem.Serialize(), {}});
+  context.app->RequestWindow(MainWindowLabel,
+                             {WindowRequest::Kind::Navigate, redeem.Serialize(), {}});
   FocusMainWindow(*context.app);
 }
 
@@ -188,10 +188,10 @@ void RunCallbackListener(ListenerContext context, ListenerTiming timing) {
     const int fd = ::accept4(context.socket.fd(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd >= 0) {
       if (connections.size() == MaxOpenCallbackConnections) {
-        connections.erase(std::min_element(
-            connections.begin(), connections.end(), [](const Connection& a, const Connection& b) {
-              return a.last_received() < b.last_received();
-            }));
+        connections.erase(std::min_element(connections.begin(), connections.end(),
+                                           [](const Connection& a, const Connection& b) {
+                                             return a.last_received() < b.last_received();
+                                           }));
       }
       connections.emplace_back(Socket(fd), now, timing.head_timeout);
     } else if (!NoConnectionReady(errno)) {

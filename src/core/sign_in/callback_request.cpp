@@ -2,14 +2,14 @@
 
 #include <algorithm>
 #include <array>
-#include <string>
 #include <optional>
+#include <string>
 
 #include "core/settings.h"
 #include "url/form_urlencoded.h"
 #include "url/percent_encoding.h"
-#include "url/utf8.h"
 #include "url/url.h"
+#include "url/utf8.h"
 
 namespace vexmor {
 
@@ -35,8 +35,8 @@ std::string_view RequestTarget(std::string_view first_line) {
 }
 
 bool IsGrantCharacter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-         c == '-' || c == '_' || c == '.';
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '_' || c == '.';
 }
 
 // Rule 5.
@@ -80,15 +80,18 @@ bool HostIsTheListener(std::string_view text, uint16_t port) {
     if (line.empty()) break;
     rest = rest.substr(std::min(rest.size(), rest.find('\n')));
     const size_t colon = line.find(':');
-    if (colon == std::string_view::npos || !EqualsIgnoringAsciiCase(line.substr(0, colon), "Host")) {
+    if (colon == std::string_view::npos ||
+        !EqualsIgnoringAsciiCase(line.substr(0, colon), "Host")) {
       continue;
     }
     ++hosts;
     const std::string_view value = TrimSpacesAndTabs(line.substr(colon + 1));
-    const std::string_view host = value.substr(0, value.size() - std::min(value.size(), port_suffix.size()));
+    const std::string_view host =
+        value.substr(0, value.size() - std::min(value.size(), port_suffix.size()));
     own = value.ends_with(port_suffix) &&
-          std::any_of(LoopbackHosts.begin(), LoopbackHosts.end(),
-                      [&](std::string_view loopback) { return EqualsIgnoringAsciiCase(host, loopback); });
+          std::any_of(LoopbackHosts.begin(), LoopbackHosts.end(), [&](std::string_view loopback) {
+            return EqualsIgnoringAsciiCase(host, loopback);
+          });
   }
   return hosts == 1 && own;
 }

@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/sign_in/base64url.h"
 #include "core/fatal.h"
+#include "core/sign_in/base64url.h"
 
 namespace vexmor {
 

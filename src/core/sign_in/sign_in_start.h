@@ -6,9 +6,9 @@
 #include <functional>
 #include <optional>
 
+#include "core/open_external.h"
 #include "core/sign_in/callback_listener.h"
 #include "core/sign_in/loopback_socket.h"
-#include "core/open_external.h"
 #include "core/window_requests.h"
 #include "url/url.h"
 

@@ -44,7 +44,8 @@ std::optional<FileProblem> ReplaceFile(const std::filesystem::path& file, std::s
   // mkostemp creates the file with mode 0600.
   std::string temporary = (directory / (file.filename().string() + ".XXXXXX")).string();
   int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return FileProblem{SystemProblem("cannot create a file in " + directory.string(), errno)};
+  if (fd < 0)
+    return FileProblem{SystemProblem("cannot create a file in " + directory.string(), errno)};
 
   const char* failed_step = nullptr;
   if (!WriteAll(fd, bytes)) {

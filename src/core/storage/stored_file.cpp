@@ -71,8 +71,8 @@ std::variant<std::string, StoredFile::Missing, FileProblem> StoredFile::Read() {
     text.append(buffer, static_cast<std::size_t>(got));
     if (text.size() > MaxStoredFileBytes) {  // it grew while being read
       SetAside("too-large");
-      return FileProblem{path_.string() + " is larger than " +
-                         std::to_string(MaxStoredFileBytes) + " bytes"};
+      return FileProblem{path_.string() + " is larger than " + std::to_string(MaxStoredFileBytes) +
+                         " bytes"};
     }
   }
   standing_ = Standing::Replace;

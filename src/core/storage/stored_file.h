@@ -38,8 +38,9 @@ class StoredFile {
   // Replaces the file with `bytes` (core/storage/replace_file.h), first moving it
   // aside when it was found unusable; never over a file kept out, and never
   // over an earlier file set aside. `now` names the file set aside.
-  std::optional<FileProblem> Write(std::string_view bytes, std::chrono::system_clock::time_point now =
-                                                               std::chrono::system_clock::now());
+  std::optional<FileProblem> Write(
+      std::string_view bytes,
+      std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 
  private:
   enum class Standing { Replace, KeepOut, SetAside };

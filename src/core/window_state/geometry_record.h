@@ -11,8 +11,8 @@ namespace vexmor {
 // The aspects of window state that the window-state facility can track, as
 // bits of one set. The shell tracks every one of them.
 enum class GeometryAspect : std::uint32_t {
-  Size = 1,          // inner (client-area) width and height
-  Position = 2,      // outer position, the top-left corner of the frame
+  Size = 1,      // inner (client-area) width and height
+  Position = 2,  // outer position, the top-left corner of the frame
   Maximized = 4,
   Visible = 8,       // also: a restored window is shown and focused
   Decorations = 16,  // the system frame
@@ -20,13 +20,12 @@ enum class GeometryAspect : std::uint32_t {
 };
 
 inline constexpr std::uint32_t TrackedGeometryAspects = 63;
-static_assert(TrackedGeometryAspects ==
-              (static_cast<std::uint32_t>(GeometryAspect::Size) |
-               static_cast<std::uint32_t>(GeometryAspect::Position) |
-               static_cast<std::uint32_t>(GeometryAspect::Maximized) |
-               static_cast<std::uint32_t>(GeometryAspect::Visible) |
-               static_cast<std::uint32_t>(GeometryAspect::Decorations) |
-               static_cast<std::uint32_t>(GeometryAspect::Fullscreen)));
+static_assert(TrackedGeometryAspects == (static_cast<std::uint32_t>(GeometryAspect::Size) |
+                                         static_cast<std::uint32_t>(GeometryAspect::Position) |
+                                         static_cast<std::uint32_t>(GeometryAspect::Maximized) |
+                                         static_cast<std::uint32_t>(GeometryAspect::Visible) |
+                                         static_cast<std::uint32_t>(GeometryAspect::Decorations) |
+                                         static_cast<std::uint32_t>(GeometryAspect::Fullscreen)));
 
 struct PhysicalSize {
   std::uint32_t width = 0;

@@ -30,8 +30,9 @@ bool ApplyRecord(const SavedGeometry& record, GeometryWindow& window) {
   const std::optional<std::vector<MonitorArea>> monitors = window.Monitors();
   if (!monitors) return false;
   if (RectangleIsOnAMonitor(record, *monitors)) {
-    const PhysicalPosition position = record.maximized ? PhysicalPosition{record.prev_x, record.prev_y}
-                                                       : PhysicalPosition{record.x, record.y};
+    const PhysicalPosition position = record.maximized
+                                          ? PhysicalPosition{record.prev_x, record.prev_y}
+                                          : PhysicalPosition{record.x, record.y};
     if (!window.SetOuterPosition(position)) return false;
   }
 
@@ -125,7 +126,8 @@ bool GeometryTracker::ApplySavedState(std::string_view label, GeometryWindow& wi
   std::lock_guard restore_guard(restore_lock_);
   std::lock_guard map_guard(map_lock_);
 
-  if (auto found = records_.find(label); found != records_.end() && !IsDefaultGeometry(found->second)) {
+  if (auto found = records_.find(label);
+      found != records_.end() && !IsDefaultGeometry(found->second)) {
     return ApplyRecord(found->second, window);
   }
   const std::optional<SavedGeometry> current = ReadCurrentState(window);
@@ -168,11 +170,13 @@ void GeometryTracker::OnMoved(std::string_view label, GeometryWindow& window,
 void GeometryTracker::OnCloseRequested(std::string_view label, GeometryWindow& window) {
   std::lock_guard map_guard(map_lock_);
   if (auto found = records_.find(label); found != records_.end()) {
-    (void)UpdateGeometryFromWindow(found->second, window);  // what was stored before a failure stays
+    (void)UpdateGeometryFromWindow(found->second,
+                                   window);  // what was stored before a failure stays
   }
 }
 
-std::optional<StateFileProblem> GeometryTracker::SaveAtExit(LiveWindows& windows, StoredFile& file) {
+std::optional<StateFileProblem> GeometryTracker::SaveAtExit(LiveWindows& windows,
+                                                            StoredFile& file) {
   std::lock_guard map_guard(map_lock_);
   for (auto& [label, record] : records_) {
     GeometryWindow* window = windows.Find(label);

@@ -161,8 +161,7 @@ class StateFileReader {
                     }
                     return Reject("member " + Quoted(Members[member_].name) + " is out of range");
                   }
-                  return Reject("member " + Quoted(Members[member_].name) +
-                                " is not an integer");
+                  return Reject("member " + Quoted(Members[member_].name) + " is not an integer");
                 },
                 value);
           }
@@ -171,7 +170,8 @@ class StateFileReader {
   }
 
   bool Reject(const std::string& what) {
-    problem = StateFileProblem{level_ == Level::Document ? what : "record " + Quoted(label_) + ": " + what};
+    problem = StateFileProblem{
+        level_ == Level::Document ? what : "record " + Quoted(label_) + ": " + what};
     return false;
   }
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <variant>
 
-#include "core/window_state/geometry_record.h"
 #include "core/storage/stored_file.h"
+#include "core/window_state/geometry_record.h"
 
 namespace vexmor {
 

@@ -54,7 +54,8 @@ void OnBus(GObject*, GAsyncResult* result, gpointer data) {
 
 void ShowInFileManager(const std::string& path, Opener& opener) {
   gchar* folder = g_path_get_dirname(path.c_str());
-  auto request = std::make_unique<ShowRequest>(ShowRequest{FileUri(path.c_str()), FileUri(folder), &opener});
+  auto request =
+      std::make_unique<ShowRequest>(ShowRequest{FileUri(path.c_str()), FileUri(folder), &opener});
   g_free(folder);
   if (request->file_uri.empty()) {
     opener.Open(request->folder_uri);

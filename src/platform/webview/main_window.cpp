@@ -3,26 +3,26 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/product.h"
 #include "core/navigation/service_origin.h"
+#include "core/product.h"
 #include "core/settings.h"
-#include "platform/webview/command_bridge.h"
-#include "platform/webview/page/context_menu.h"
 #include "platform/desktop_color_scheme.h"
-#include "platform/webview/downloads/download_callback.h"
-#include "platform/window_state/gtk_geometry_window.h"
 #include "platform/hardware_acceleration.h"
+#include "platform/opener.h"
+#include "platform/webview/command_bridge.h"
+#include "platform/webview/downloads/download_callback.h"
 #include "platform/webview/navigation/navigation_callback.h"
 #include "platform/webview/navigation/open_failed_bar.h"
+#include "platform/webview/page/context_menu.h"
 #include "platform/webview/page/page_keys.h"
 #include "platform/webview/page/page_notifications.h"
 #include "platform/webview/page/page_zoom.h"
 #include "platform/webview/page/permission_prompt.h"
-#include "platform/opener.h"
 #include "platform/webview/recovery/recovery.h"
 #include "platform/webview/web_process_extension.h"
 #include "platform/webview/web_profile.h"
 #include "platform/webview/window_content.h"
+#include "platform/window_state/gtk_geometry_window.h"
 
 namespace vexmor::platform {
 namespace {
@@ -112,9 +112,9 @@ std::optional<SetupError> BuildMainWindow(Application& app) {
   AttachDownloadCallback(context, app, *opener);
   WebKitUserContentManager* content = MakeContentManager();
   WebKitSettings* settings = MakeSettings(service_origin);
-  auto* web_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                                "user-content-manager", content, "settings",
-                                                settings, nullptr));
+  auto* web_view =
+      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                   "user-content-manager", content, "settings", settings, nullptr));
   g_object_unref(settings);
   g_object_unref(context);
 

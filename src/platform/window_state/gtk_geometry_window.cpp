@@ -16,12 +16,14 @@ constexpr std::int64_t LargestLogical = 32767;
 
 // Physical to logical, rounding down so that a position stays on its pixel.
 int ToLogical(std::int64_t physical, int scale) {
-  const std::int64_t logical = static_cast<std::int64_t>(std::floor(static_cast<double>(physical) / scale));
+  const std::int64_t logical =
+      static_cast<std::int64_t>(std::floor(static_cast<double>(physical) / scale));
   return static_cast<int>(std::clamp(logical, -LargestLogical - 1, LargestLogical));
 }
 
 std::int32_t ToPhysical(int logical, int scale) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{logical} * scale, INT32_MIN, INT32_MAX));
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(std::int64_t{logical} * scale, INT32_MIN, INT32_MAX));
 }
 
 std::uint32_t ToPhysicalLength(int logical, int scale) {
@@ -32,12 +34,15 @@ std::uint32_t ToPhysicalLength(int logical, int scale) {
 
 bool ClientPlacesWindows(GdkDisplay* display) { return GDK_IS_X11_DISPLAY(display); }
 
-GtkGeometryWindow::GtkGeometryWindow(GtkWindow* window, std::optional<PhysicalPosition> assumed_position)
+GtkGeometryWindow::GtkGeometryWindow(GtkWindow* window,
+                                     std::optional<PhysicalPosition> assumed_position)
     : window_(window),
       reports_positions_(ClientPlacesWindows(gtk_widget_get_display(GTK_WIDGET(window)))),
       assumed_position_(assumed_position) {}
 
-int GtkGeometryWindow::Scale() const { return std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(window_))); }
+int GtkGeometryWindow::Scale() const {
+  return std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(window_)));
+}
 
 bool GtkGeometryWindow::HasState(GdkWindowState state) const {
   GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window_));
@@ -67,15 +72,25 @@ std::optional<PhysicalPosition> GtkGeometryWindow::OuterPosition() {
   return PhysicalPosition{ToPhysical(x, Scale()), ToPhysical(y, Scale())};
 }
 
-std::optional<bool> GtkGeometryWindow::IsMaximized() { return gtk_window_is_maximized(window_) != FALSE; }
+std::optional<bool> GtkGeometryWindow::IsMaximized() {
+  return gtk_window_is_maximized(window_) != FALSE;
+}
 
-std::optional<bool> GtkGeometryWindow::IsMinimized() { return HasState(GDK_WINDOW_STATE_ICONIFIED); }
+std::optional<bool> GtkGeometryWindow::IsMinimized() {
+  return HasState(GDK_WINDOW_STATE_ICONIFIED);
+}
 
-std::optional<bool> GtkGeometryWindow::IsVisible() { return gtk_widget_get_visible(GTK_WIDGET(window_)) != FALSE; }
+std::optional<bool> GtkGeometryWindow::IsVisible() {
+  return gtk_widget_get_visible(GTK_WIDGET(window_)) != FALSE;
+}
 
-std::optional<bool> GtkGeometryWindow::IsDecorated() { return gtk_window_get_decorated(window_) != FALSE; }
+std::optional<bool> GtkGeometryWindow::IsDecorated() {
+  return gtk_window_get_decorated(window_) != FALSE;
+}
 
-std::optional<bool> GtkGeometryWindow::IsFullscreen() { return HasState(GDK_WINDOW_STATE_FULLSCREEN); }
+std::optional<bool> GtkGeometryWindow::IsFullscreen() {
+  return HasState(GDK_WINDOW_STATE_FULLSCREEN);
+}
 
 std::optional<std::vector<MonitorArea>> GtkGeometryWindow::Monitors() {
   GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
@@ -85,14 +100,16 @@ std::optional<std::vector<MonitorArea>> GtkGeometryWindow::Monitors() {
     GdkRectangle area;
     gdk_monitor_get_geometry(monitor, &area);
     const int scale = std::max(1, gdk_monitor_get_scale_factor(monitor));
-    monitors.push_back({{ToPhysical(area.x, scale), ToPhysical(area.y, scale)},
-                        {ToPhysicalLength(area.width, scale), ToPhysicalLength(area.height, scale)}});
+    monitors.push_back(
+        {{ToPhysical(area.x, scale), ToPhysical(area.y, scale)},
+         {ToPhysicalLength(area.width, scale), ToPhysicalLength(area.height, scale)}});
   }
   return monitors;
 }
 
 std::optional<MonitorArea> GtkGeometryWindow::PrimaryWorkArea() const {
-  GdkMonitor* monitor = gdk_display_get_primary_monitor(gtk_widget_get_display(GTK_WIDGET(window_)));
+  GdkMonitor* monitor =
+      gdk_display_get_primary_monitor(gtk_widget_get_display(GTK_WIDGET(window_)));
   if (!monitor) return std::nullopt;
   GdkRectangle area;
   gdk_monitor_get_workarea(monitor, &area);

@@ -84,7 +84,8 @@ class WindowState final : public Facility, private LiveWindows {
       g_debug("window state not loaded from %s: %s", file_->path().c_str(), problem->what.c_str());
     }
     GeometryMap* records = std::get_if<GeometryMap>(&loaded);
-    tracker_.emplace(records ? std::move(*records) : GeometryMap{});  // an unusable file: start empty
+    tracker_.emplace(records ? std::move(*records)
+                             : GeometryMap{});  // an unusable file: start empty
     return std::nullopt;
   }
 
@@ -99,7 +100,8 @@ class WindowState final : public Facility, private LiveWindows {
       saved_size = PhysicalSize{saved->second.width, saved->second.height};
     }
 
-    auto tracked = std::make_unique<TrackedWindow>(*this, std::string(label), window, *tracker_, assumed);
+    auto tracked =
+        std::make_unique<TrackedWindow>(*this, std::string(label), window, *tracker_, assumed);
     CentreOnPrimaryMonitor(tracked->geometry(), saved_size);
     tracker_->OnWindowCreated(label, tracked->geometry());
     tracked->StartTracking(tracker_->Records().at(std::string(label)));
@@ -128,7 +130,8 @@ class WindowState final : public Facility, private LiveWindows {
 };
 
 TrackedWindow::TrackedWindow(WindowState& owner, std::string label, GtkWindow* window,
-                             GeometryTracker& tracker, std::optional<PhysicalPosition> assumed_position)
+                             GeometryTracker& tracker,
+                             std::optional<PhysicalPosition> assumed_position)
     : owner_(owner),
       label_(std::move(label)),
       window_(window),
@@ -201,7 +204,8 @@ void TrackedWindow::ReportChanges() {
     tracker_.OnResized(label_, geometry_, *size);
   }
   if (!geometry_.ReportsPositions()) return;
-  if (const auto position = geometry_.OuterPosition(); position && *position != reported_position_) {
+  if (const auto position = geometry_.OuterPosition();
+      position && *position != reported_position_) {
     reported_position_ = *position;
     tracker_.OnMoved(label_, geometry_, *position);
   }

@@ -16,7 +16,8 @@ const std::string LocalPage =
     "<html lang=\"ru\"><meta charset=\"utf-8\"><title>Vexmor</title>\r\n"
     "<style>body{margin:0;height:100vh;display:grid;place-items:center;background:#0b0b0d;"
     "color:#a5a5ad;font:15px system-ui,sans-serif}a{color:#ff2d36}</style>\r\n"
-    "<p>\xD0\x9E\xD1\x82\xD0\xBA\xD1\x80\xD1\x8B\xD0\xB2\xD0\xB0\xD0\xB5\xD0\xBC Vexmor\xE2\x80\xA6 "
+    "<p>\xD0\x9E\xD1\x82\xD0\xBA\xD1\x80\xD1\x8B\xD0\xB2\xD0\xB0\xD0\xB5\xD0\xBC "
+    "Vexmor\xE2\x80\xA6 "
     "<a href=\"https://vexmor.com/console/code\">"
     "\xD0\x9E\xD1\x82\xD0\xBA\xD1\x80\xD1\x8B\xD1\x82\xD1\x8C</a></p>\r\n"
     "<script>location.replace('https://vexmor.com/console/code')</script>\r\n"
@@ -58,10 +59,9 @@ TEST(EmbeddedAssetTable, EveryPathAnswersTheLocalPage) {
 std::vector<std::uint8_t> Compress(std::string_view text) {
   std::vector<std::uint8_t> out(BrotliEncoderMaxCompressedSize(text.size()));
   std::size_t size = out.size();
-  const bool ok = BrotliEncoderCompress(BROTLI_DEFAULT_QUALITY, BROTLI_DEFAULT_WINDOW,
-                                        BROTLI_MODE_TEXT, text.size(),
-                                        reinterpret_cast<const std::uint8_t*>(text.data()), &size,
-                                        out.data());
+  const bool ok = BrotliEncoderCompress(
+      BROTLI_DEFAULT_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_TEXT, text.size(),
+      reinterpret_cast<const std::uint8_t*>(text.data()), &size, out.data());
   EXPECT_TRUE(ok);
   out.resize(size);
   return out;
@@ -78,8 +78,8 @@ class LookupOrder : public ::testing::Test {
   AssetTable Table() const { return AssetTable(assets_, {}, {}); }
 
   static constexpr std::array<std::string_view, 9> Keys = {
-      "/a",       "/a.html", "/a/index.html", "/b.html", "/b/index.html",
-      "/c/index.html", "/index.html", "/caf\xC3\xA9", "/\xEF\xBF\xBD"};
+      "/a",          "/a.html",      "/a/index.html", "/b.html", "/b/index.html", "/c/index.html",
+      "/index.html", "/caf\xC3\xA9", "/\xEF\xBF\xBD"};
   std::vector<std::vector<std::uint8_t>> streams_;
   std::vector<StoredAsset> assets_;
 };
@@ -106,7 +106,8 @@ TEST_F(LookupOrder, TriesThePathThenHtmlThenIndexThenTheRootPage) {
       {"/%61", "/a", "application/octet-stream", "percent-decoded before the lookup"},
       {"/caf%C3%A9", "/caf\xC3\xA9", "application/octet-stream", "decoded UTF-8"},
       {"/%FF", "/\xEF\xBF\xBD", "application/octet-stream", "a non-UTF-8 byte becomes U+FFFD"},
-      {"/%2Fa", "/index.html", "text/html", "an encoded slash is decoded first, so only one of the two is cut"},
+      {"/%2Fa", "/index.html", "text/html",
+       "an encoded slash is decoded first, so only one of the two is cut"},
   };
   const AssetTable table = Table();
   for (const Case& c : cases) {

@@ -12,9 +12,9 @@ namespace {
 std::vector<std::uint8_t> Compress(const std::string& text) {
   std::vector<std::uint8_t> out(BrotliEncoderMaxCompressedSize(text.size()));
   std::size_t size = out.size();
-  EXPECT_TRUE(BrotliEncoderCompress(5, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC,
-                                    text.size(), reinterpret_cast<const std::uint8_t*>(text.data()),
-                                    &size, out.data()));
+  EXPECT_TRUE(BrotliEncoderCompress(5, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, text.size(),
+                                    reinterpret_cast<const std::uint8_t*>(text.data()), &size,
+                                    out.data()));
   out.resize(size);
   return out;
 }
@@ -30,7 +30,8 @@ std::string LargeText() {
 }
 
 TEST(DecompressBrotli, GivesBackWhatWasCompressed) {
-  for (const std::string& text : {std::string(), std::string("x"), std::string("\0\xff\r\n", 4), LargeText()}) {
+  for (const std::string& text :
+       {std::string(), std::string("x"), std::string("\0\xff\r\n", 4), LargeText()}) {
     std::optional<std::string> out = DecompressBrotli(Compress(text));
     ASSERT_TRUE(out.has_value()) << text.size() << " bytes";
     EXPECT_EQ(*out, text) << text.size() << " bytes";
@@ -43,7 +44,8 @@ TEST(DecompressBrotli, RefusesStreamsThatAreNotOneWholeStream) {
     std::vector<std::uint8_t> stream;
     const char* why;
   };
-  std::vector<std::uint8_t> truncated(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
+  std::vector<std::uint8_t> truncated(good.begin(),
+                                      good.begin() + static_cast<long>(good.size() / 2));
   std::vector<std::uint8_t> trailing = good;
   trailing.push_back(0x00);
   const Case cases[] = {

@@ -19,25 +19,42 @@ struct DestinationCase {
 
 TEST(DownloadDestination, SavesInDownloadsWithoutOverwriting) {
   const DestinationCase cases[] = {
-      {"a name goes to Downloads", "/tmp/web/report.pdf", "/home/u/Downloads", {},
+      {"a name goes to Downloads",
+       "/tmp/web/report.pdf",
+       "/home/u/Downloads",
+       {},
        "/home/u/Downloads/report.pdf"},
       {"a bare name", "report.pdf", "/home/u/Downloads", {}, "/home/u/Downloads/report.pdf"},
-      {"Downloads with a trailing slash", "report.pdf", "/home/u/Downloads/", {},
+      {"Downloads with a trailing slash",
+       "report.pdf",
+       "/home/u/Downloads/",
+       {},
        "/home/u/Downloads/report.pdf"},
-      {"no Downloads folder: the proposal stands", "/tmp/web/report.pdf", std::nullopt, {},
+      {"no Downloads folder: the proposal stands",
+       "/tmp/web/report.pdf",
+       std::nullopt,
+       {},
        "/tmp/web/report.pdf"},
       {"a root has no name", "/", "/d", {}, "/d/download"},
       {"an empty proposal has no name", "", "/d", {}, "/d/download"},
       {"a final parent component has no name", "/tmp/web/..", "/d", {}, "/d/download"},
       {"just the parent", "..", "/d", {}, "/d/download"},
-      {"trailing slash and dot components are skipped", "/tmp/web/report.pdf/./", "/d", {},
+      {"trailing slash and dot components are skipped",
+       "/tmp/web/report.pdf/./",
+       "/d",
+       {},
        "/d/report.pdf"},
-      {"a parent earlier in the path does not leak out", "../../etc/passwd", "/d", {},
-       "/d/passwd"},
-      {"an existing file is never overwritten", "report.pdf", "/d", {"/d/report.pdf"},
+      {"a parent earlier in the path does not leak out", "../../etc/passwd", "/d", {}, "/d/passwd"},
+      {"an existing file is never overwritten",
+       "report.pdf",
+       "/d",
+       {"/d/report.pdf"},
        "/d/report (1).pdf"},
-      {"the next free number", "report.pdf", "/d",
-       {"/d/report.pdf", "/d/report (1).pdf", "/d/report (2).pdf"}, "/d/report (3).pdf"},
+      {"the next free number",
+       "report.pdf",
+       "/d",
+       {"/d/report.pdf", "/d/report (1).pdf", "/d/report (2).pdf"},
+       "/d/report (3).pdf"},
       {"no extension gets the number at the end", "README", "/d", {"/d/README"}, "/d/README (1)"},
       {"only the last extension counts", "a.tar.gz", "/d", {"/d/a.tar.gz"}, "/d/a.tar (1).gz"},
       {"a leading dot is not an extension", ".profile", "/d", {"/d/.profile"}, "/d/.profile (1)"},
@@ -58,7 +75,11 @@ bool Fits(const std::string& name) { return name.size() <= MaxDownloadNameBytes;
 bool IsUtf8(const std::string& text) {
   for (std::size_t i = 0; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    const std::size_t length = lead < 0x80    ? 1
+                               : lead >= 0xF0 ? 4
+                               : lead >= 0xE0 ? 3
+                               : lead >= 0xC0 ? 2
+                                              : 0;
     if (length == 0 || i + length > text.size()) return false;
     for (std::size_t k = 1; k < length; ++k)
       if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
@@ -115,8 +136,8 @@ TEST(DownloadDestination, ALongNameDownloadedAgainGetsItsNumberWithinTheLimit) {
   const std::string name = Repeat("a", 251) + ".txt";
   std::set<std::string> existing;
   for (int i = 0; i < 3; ++i) {
-    const std::string path =
-        DownloadDestination(name, "/d", [&](const std::string& p) { return existing.count(p) > 0; });
+    const std::string path = DownloadDestination(
+        name, "/d", [&](const std::string& p) { return existing.count(p) > 0; });
     EXPECT_TRUE(Fits(path.substr(3))) << path;
     EXPECT_TRUE(existing.insert(path).second) << "taken twice: " << path;
   }

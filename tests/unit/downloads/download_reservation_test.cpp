@@ -78,7 +78,8 @@ TEST_F(DownloadReservation, ConcurrentReservationsOfOneNameAllGetTheirOwnFile) {
   std::vector<std::optional<std::variant<ReservedFile, ReservationFailure>>> results(Threads);
   std::vector<std::thread> threads;
   for (int i = 0; i < Threads; ++i) {
-    threads.emplace_back([&, i] { results[i] = ReserveDownloadFile("/tmp/web/report.pdf", dir_.string()); });
+    threads.emplace_back(
+        [&, i] { results[i] = ReserveDownloadFile("/tmp/web/report.pdf", dir_.string()); });
   }
   for (auto& thread : threads) thread.join();
 

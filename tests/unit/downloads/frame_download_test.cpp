@@ -18,10 +18,10 @@ TEST(FrameDownload, RefusesAFramesDownloadThatAnotherSiteStartedUnasked) {
     UserStarted user;
     FrameDownloadVerdict expected;
   } cases[] = {
-      {"rule 1: the main frame's navigation", "document", "http://foreign.example/", UserStarted::No,
-       FrameDownloadVerdict::Allow},
-      {"rule 1: a link's download attribute, judged in the web process", std::nullopt,
-       std::nullopt, UserStarted::No, FrameDownloadVerdict::Allow},
+      {"rule 1: the main frame's navigation", "document", "http://foreign.example/",
+       UserStarted::No, FrameDownloadVerdict::Allow},
+      {"rule 1: a link's download attribute, judged in the web process", std::nullopt, std::nullopt,
+       UserStarted::No, FrameDownloadVerdict::Allow},
       {"rule 2: the user clicked in a foreign frame", "iframe", "http://foreign.example/f",
        UserStarted::Yes, FrameDownloadVerdict::Allow},
       {"rule 3: the service's own frame", "iframe", "http://127.0.0.1:8080/frame", UserStarted::No,
@@ -48,8 +48,9 @@ TEST(FrameDownload, RefusesAFramesDownloadThatAnotherSiteStartedUnasked) {
     EXPECT_EQ(DecideFrameDownload(facts, MainFrame, c.user), c.expected) << c.why;
   }
   // Opaque origins equal nothing, themselves included.
-  EXPECT_EQ(DecideFrameDownload({"iframe", "data:text/html,x"}, "data:text/html,x", UserStarted::No),
-            FrameDownloadVerdict::Refuse);
+  EXPECT_EQ(
+      DecideFrameDownload({"iframe", "data:text/html,x"}, "data:text/html,x", UserStarted::No),
+      FrameDownloadVerdict::Refuse);
 }
 
 TEST(FrameDownload, AUserNavigationCountsOnceAndOnlyTheLatestAreKept) {

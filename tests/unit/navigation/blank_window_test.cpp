@@ -26,7 +26,8 @@ TEST(BlankWindow, OnlyAnEmptyAddressOrAboutBlankNamesNoPage) {
       {" about:blank", true, "the parser strips leading spaces"},
       {"about", false, "no scheme"},
   };
-  for (const Case& c : cases) EXPECT_EQ(IsBlankAddress(c.address), c.blank) << c.address << ": " << c.why;
+  for (const Case& c : cases)
+    EXPECT_EQ(IsBlankAddress(c.address), c.blank) << c.address << ": " << c.why;
 }
 
 }  // namespace

@@ -25,8 +25,8 @@ TEST(RouteNavigation, EachFrameAndTrigger) {
       // route 1: new windows, whatever the frame
       {"a service page opens in the browser", "https://vexmor.com/console", Frame::Unknown,
        Trigger::NewWindow, OpenInBrowser, "route 1"},
-      {"a foreign page too", "https://example.com/", Frame::Main, Trigger::NewWindow,
-       OpenInBrowser, "route 1"},
+      {"a foreign page too", "https://example.com/", Frame::Main, Trigger::NewWindow, OpenInBrowser,
+       "route 1"},
       {"a sign-in start starts the desktop sign-in", "https://vexmor.com/api/auth/google/start",
        Frame::Unknown, Trigger::NewWindow, SignIn, "route 1"},
       {"even from a frame", "https://vexmor.com/api/auth/github/start", Frame::Subframe,
@@ -53,8 +53,8 @@ TEST(RouteNavigation, EachFrameAndTrigger) {
       {"a mailto form action in a frame too", "mailto:a@example.org", Frame::Subframe,
        Trigger::FormSubmission, Load, "route 2"},
       // route 3: the engine did not say which frame
-      {"an allowed page loads", "https://vexmor.com/console", Frame::Unknown, Trigger::Other,
-       Load, "route 3"},
+      {"an allowed page loads", "https://vexmor.com/console", Frame::Unknown, Trigger::Other, Load,
+       "route 3"},
       {"a foreign page waits for its request", "https://example.com/far?z=1", Frame::Unknown,
        Trigger::Other, DecideLater, "route 3"},
       {"a sign-in start waits for its request", "https://vexmor.com/api/auth/google/start",
@@ -84,8 +84,8 @@ TEST(RouteNavigation, EachFrameAndTrigger) {
        Trigger::Other, Load, "route 4"},
       {"a scripted sign-in start about to leave", "https://vexmor.com/api/auth/google/start",
        Frame::Main, Trigger::Other, SignIn, "route 4"},
-      {"a main-frame mailto load that failed", "mailto:a@example.org", Frame::Main,
-       Trigger::Other, OpenInBrowser, "route 4"},
+      {"a main-frame mailto load that failed", "mailto:a@example.org", Frame::Main, Trigger::Other,
+       OpenInBrowser, "route 4"},
       {"a clicked mailto link", "mailto:a@example.org", Frame::Main, Trigger::LinkClick,
        OpenInBrowser, "route 4"},
   };

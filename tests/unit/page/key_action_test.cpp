@@ -8,8 +8,8 @@ namespace {
 using enum KeyAction;
 
 // X keysyms used below.
-constexpr std::uint32_t F3 = 0xffc0, F5 = 0xffc2, F11 = 0xffc8, Left = 0xff51, Right = 0xff53, Return = 0xff0d,
-                        KeypadEnter = 0xff8d, Escape = 0xff1b, KeypadAdd = 0xffab,
+constexpr std::uint32_t F3 = 0xffc0, F5 = 0xffc2, F11 = 0xffc8, Left = 0xff51, Right = 0xff53,
+                        Return = 0xff0d, KeypadEnter = 0xff8d, Escape = 0xff1b, KeypadAdd = 0xffab,
                         KeypadSubtract = 0xffad, KeypadZero = 0xffb0, Tab = 0xff09,
                         CyrillicKa = 0x6cb;
 
@@ -36,7 +36,8 @@ TEST(KeyActionFor, Table) {
       {"Shift+F5 bypasses the cache", F5, Shift, ReloadBypassingCache, ReloadBypassingCache},
       {"Ctrl+F5 is not in the table", F5, Ctrl, None, None},
       {"Ctrl+R reloads", 'r', Ctrl, Reload, Reload},
-      {"Ctrl+Shift+R comes as capital R", 'R', CtrlShift, ReloadBypassingCache, ReloadBypassingCache},
+      {"Ctrl+Shift+R comes as capital R", 'R', CtrlShift, ReloadBypassingCache,
+       ReloadBypassingCache},
       {"Ctrl+R with Caps Lock", 'R', Ctrl, Reload, Reload},
       {"R alone is typing", 'r', Plain, None, None},
       {"Ctrl+Alt+R is not Ctrl+R", 'r', CtrlAlt, None, None},
@@ -81,7 +82,8 @@ TEST(KeyActionFor, Table) {
       {"a Cyrillic letter as such is not read as Latin", CyrillicKa, Ctrl, None, None},
   };
   for (const KeyCase& c : cases) {
-    EXPECT_EQ(KeyActionFor({c.keysym, c.modifiers}, KeyPlace::Page), c.in_page) << c.why << " (page)";
+    EXPECT_EQ(KeyActionFor({c.keysym, c.modifiers}, KeyPlace::Page), c.in_page)
+        << c.why << " (page)";
     EXPECT_EQ(KeyActionFor({c.keysym, c.modifiers}, KeyPlace::FindBar), c.in_find_bar)
         << c.why << " (find bar)";
   }

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 namespace vexmor {
 namespace {
@@ -27,7 +27,11 @@ TEST(ParsePreferences, BadOrPartialFilesKeepWhatIsGood) {
       {"https://vexmor.com", {{Notifications, PermissionAnswer::Allow}}}};
   const ParseCase cases[] = {
       {"rule 1: empty", "", DefaultZoom, {}, true},
-      {"rule 1: cut short", R"({"zoom": 1.25, "permissions": {"https://vex)", DefaultZoom, {}, true},
+      {"rule 1: cut short",
+       R"({"zoom": 1.25, "permissions": {"https://vex)",
+       DefaultZoom,
+       {},
+       true},
       {"rule 1: an array", "[1.25]", DefaultZoom, {}, true},
       {"rule 1: an empty object is no problem", "{}", DefaultZoom, {}, false},
       {"rule 2: a zoom step", R"({"zoom": 1.25})", 1.25, {}, false},
@@ -75,8 +79,8 @@ TEST(ParsePreferences, AMemberNestedTooDeepCostsOnlyThatMember) {
   ASSERT_EQ(read.problems.size(), 1u);
   EXPECT_NE(read.problems[0].find("\"future\" is nested deeper"), std::string::npos);
 
-  const std::string allowed = R"({"zoom": 1.5, "future": )" + std::string(60, '[') +
-                              std::string(60, ']') + "}";
+  const std::string allowed =
+      R"({"zoom": 1.5, "future": )" + std::string(60, '[') + std::string(60, ']') + "}";
   EXPECT_EQ(ParsePreferences(allowed).preferences.other_members.size(), 1u);
 
   const PreferencesRead whole = ParsePreferences(std::string(100, '[') + std::string(100, ']'));

@@ -32,12 +32,13 @@ TEST(LoadErrorPage, SaysWhatFailedNamesTheHostAndRetriesTheUrl) {
     std::string_view text;
   };
   const Case cases[] = {
-      {{LoadFailureKind::NoConnection}, texts::LoadErrorNoConnectionTitle,
+      {{LoadFailureKind::NoConnection},
+       texts::LoadErrorNoConnectionTitle,
        texts::LoadErrorNoConnectionText},
-      {{LoadFailureKind::NotAnswering}, texts::LoadErrorNotAnsweringTitle,
+      {{LoadFailureKind::NotAnswering},
+       texts::LoadErrorNotAnsweringTitle,
        texts::LoadErrorNotAnsweringText},
-      {{LoadFailureKind::NotSecure}, texts::LoadErrorNotSecureTitle,
-       texts::LoadErrorNotSecureText},
+      {{LoadFailureKind::NotSecure}, texts::LoadErrorNotSecureTitle, texts::LoadErrorNotSecureText},
       {{LoadFailureKind::ProxyRefused}, texts::LoadErrorProxyTitle, texts::LoadErrorProxyText},
   };
   for (const Case& c : cases) {
@@ -57,8 +58,8 @@ TEST(LoadErrorPage, SaysWhatFailedNamesTheHostAndRetriesTheUrl) {
 TEST(LoadErrorPage, NamesAPortAndEscapesTheUrl) {
   // A serialised URL can still hold & and, in its fragment, ': the page
   // escapes them itself.
-  const std::string page = LoadErrorPage({LoadFailureKind::NotAnswering},
-                                         Parse("http://127.0.0.1:8123/a?q=<x>&y#it's"));
+  const std::string page =
+      LoadErrorPage({LoadFailureKind::NotAnswering}, Parse("http://127.0.0.1:8123/a?q=<x>&y#it's"));
   EXPECT_TRUE(Holds(page, "<p>127.0.0.1:8123 "));
   EXPECT_TRUE(Holds(page, "data-url=\"http://127.0.0.1:8123/a?q=%3Cx%3E&amp;y#it&#39;s\""));
 }
@@ -69,8 +70,9 @@ TEST(LoadErrorPage, AnErrorAnswerNamesItsStatusAndWhetherItPassesByItself) {
     unsigned status;
     std::string_view text;
   } cases[] = {
-      {503, "vexmor.com ответил ошибкой 503. Страница откроется сама, как только сервис снова "
-            "заработает."},
+      {503,
+       "vexmor.com ответил ошибкой 503. Страница откроется сама, как только сервис снова "
+       "заработает."},
       {429, "vexmor.com ответил ошибкой 429. Страница откроется сама"},
       {403, "vexmor.com ответил ошибкой 403. Попробуйте повторить позже."},
       {500, "vexmor.com ответил ошибкой 500. Попробуйте повторить позже."},
@@ -94,7 +96,8 @@ TEST(LoadErrorPage, AProxyThatRefusedIsNamedWithTheServicesHost) {
 TEST(PageStoppedPage, NamesTheHostAndReloadsTheUrl) {
   const std::string page = PageStoppedPage(Parse("https://vexmor.com/console/code#top"));
   EXPECT_TRUE(Holds(page, "<h1>" + std::string(texts::PageStoppedTitle) + "</h1>"));
-  EXPECT_TRUE(Holds(page, "<p>" + Replace(texts::PageStoppedText, "{host}", "vexmor.com") + "</p>"));
+  EXPECT_TRUE(
+      Holds(page, "<p>" + Replace(texts::PageStoppedText, "{host}", "vexmor.com") + "</p>"));
   EXPECT_TRUE(Holds(page, "data-url=\"https://vexmor.com/console/code#top\""));
   EXPECT_TRUE(Holds(page, ">" + std::string(texts::PageStoppedReload) + "</button>"));
 }

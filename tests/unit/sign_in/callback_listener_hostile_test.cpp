@@ -38,7 +38,7 @@ Client KindOf(int index) {
   if (index % 100 == 7) return Client::StalledTrickle;
   if (index % 50 == 3) return Client::SlowTrickle;
   static constexpr Client Cheap[] = {Client::Garbage,    Client::Binary, Client::OversizedHead,
-                                      Client::HalfClosed, Client::Reset,  Client::AlmostValid};
+                                     Client::HalfClosed, Client::Reset,  Client::AlmostValid};
   return Cheap[index % std::size(Cheap)];
 }
 
@@ -79,8 +79,9 @@ bool PlayClient(uint16_t port, Client kind, std::mt19937& random) {
       return true;  // nothing to read
     }
     case Client::AlmostValid: {
-      static const std::string Targets[] = {"/cb?g=", "/cb?g=a+b", "/cb/?g=abc", "/CB?g=abc",
-                                             "/cb?g=" + std::string(2048, 'z'), "/cb?h=abc"};
+      static const std::string Targets[] = {
+          "/cb?g=",   "/cb?g=a+b", "/cb/?g=abc", "/CB?g=abc", "/cb?g=" + std::string(2048, 'z'),
+          "/cb?h=abc"};
       SendAll(*socket, GetRequest(port, Targets[random() % std::size(Targets)]));
       break;
     }

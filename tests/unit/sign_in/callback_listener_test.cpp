@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/sign_in/callback_request.h"
 #include "core/settings.h"
+#include "core/sign_in/callback_request.h"
 #include "core/sign_in/sign_in_generation.h"
 #include "listener_under_test.h"
 #include "loopback_client.h"
@@ -42,7 +42,8 @@ void ExpectStillListening(ListenerUnderTest& listener, const std::string& why) {
 }
 
 // After an accepted grant the listener ends and its port refuses connections.
-void ExpectCompleted(ListenerUnderTest& listener, const std::string& grant, const std::string& why) {
+void ExpectCompleted(ListenerUnderTest& listener, const std::string& grant,
+                     const std::string& why) {
   EXPECT_EQ(listener.log().WaitForRequests(4, 5s),
             CompletedSignInRequests(listener.RedeemUrlFor(grant)))
       << why;
@@ -62,10 +63,12 @@ TEST(CallbackListener, AnswersEachRequestByItsOutcome) {
       {"2047 bytes is the longest grant", GetRequestForAnyPort("/cb?g=" + a2047), a2047},
       {"an escaped allowed character is decoded", GetRequestForAnyPort("/cb?g=ab%2Dcd"), "ab-cd"},
       {"an escaped name %67 counts as g", GetRequestForAnyPort("/cb?%67=abc"), "abc"},
-      {"only the first g counts, whatever follows", GetRequestForAnyPort("/cb?g=first&g=bad!"), "first"},
-      {"other pairs and empty pieces are passed over", GetRequestForAnyPort("/cb?&x=1&&g=abc&y"), "abc"},
-      {"any headers may follow", "GET /cb?g=abc HTTP/1.0\r\nHost: {host}\r\nUser-Agent: x\r\nAccept: */*\r\n\r\n",
+      {"only the first g counts, whatever follows", GetRequestForAnyPort("/cb?g=first&g=bad!"),
+       "first"},
+      {"other pairs and empty pieces are passed over", GetRequestForAnyPort("/cb?&x=1&&g=abc&y"),
        "abc"},
+      {"any headers may follow",
+       "GET /cb?g=abc HTTP/1.0\r\nHost: {host}\r\nUser-Agent: x\r\nAccept: */*\r\n\r\n", "abc"},
 
       {"an empty g", GetRequestForAnyPort("/cb?g="), std::nullopt},
       {"a g without =", GetRequestForAnyPort("/cb?g"), std::nullopt},
@@ -89,8 +92,8 @@ TEST(CallbackListener, AnswersEachRequestByItsOutcome) {
       {"PUT", "PUT /cb?g=abc HTTP/1.1\r\n\r\n", std::nullopt},
       {"OPTIONS", "OPTIONS /cb?g=abc HTTP/1.1\r\n\r\n", std::nullopt},
       {"a target that does not parse", GetRequestForAnyPort(":99999/cb?g=abc"), std::nullopt},
-      {"not HTTP at all",
-       std::string("\x16\x03\x01\x00\xa5\x01\x00\x00\xa1\x03\x03\r\n\r\n", 15), std::nullopt},
+      {"not HTTP at all", std::string("\x16\x03\x01\x00\xa5\x01\x00\x00\xa1\x03\x03\r\n\r\n", 15),
+       std::nullopt},
   };
   for (const Case& c : cases) {
     ListenerUnderTest listener(Quick);
@@ -118,12 +121,21 @@ TEST(CallbackListener, ReadsTheHeadUntilItsEndTheStreamsEndOrAFullBuffer) {
   };
   const Case cases[] = {
       {"the end marker split over three receives",
-       {"GET /cb?g=split HTTP/1.1\r\nHost: {host}\r", "\n\r", "\n"}, false, "split"},
-      {"a head without end marker, ended by the peer", {"GET /cb?g=eof HTTP/1.1\r\nHost: {host}\r\n"}, true, "eof"},
+       {"GET /cb?g=split HTTP/1.1\r\nHost: {host}\r", "\n\r", "\n"},
+       false,
+       "split"},
+      {"a head without end marker, ended by the peer",
+       {"GET /cb?g=eof HTTP/1.1\r\nHost: {host}\r\n"},
+       true,
+       "eof"},
       {"a head larger than the buffer: the first line counts",
-       {"GET /cb?g=big HTTP/1.1\r\nHost: {host}\r\nX-Fill: " + std::string(10000, 'x')}, false, "big"},
+       {"GET /cb?g=big HTTP/1.1\r\nHost: {host}\r\nX-Fill: " + std::string(10000, 'x')},
+       false,
+       "big"},
       {"a first line cut by the buffer's end",
-       {"GET /cb?g=" + std::string(9000, 'a') + " HTTP/1.1\r\n\r\n"}, false, std::nullopt},
+       {"GET /cb?g=" + std::string(9000, 'a') + " HTTP/1.1\r\n\r\n"},
+       false,
+       std::nullopt},
   };
   for (const Case& c : cases) {
     ListenerUnderTest listener(Quick);
@@ -268,7 +280,8 @@ TEST(CallbackListener, AnswersAReturnAtOnceBesideIdleConnections) {
     }
     ASSERT_TRUE(WaitUntilAccepted(listener.port(), 5s)) << why;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(Exchange(listener.port(), GetRequest(listener.port(), "/cb?g=beside")), Accepted) << why;
+    EXPECT_EQ(Exchange(listener.port(), GetRequest(listener.port(), "/cb?g=beside")), Accepted)
+        << why;
     // Well below the 5 s a serial listener would take, and far above what a
     // loaded machine (ctest -j) needs for one exchange.
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << why;

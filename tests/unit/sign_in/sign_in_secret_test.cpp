@@ -23,8 +23,8 @@ bool IsBase64UrlText(const std::string& text) {
 // The challenge is taken over the 43 characters of text, not over the octets.
 TEST(SignInSecret, MatchesTheS256ExampleOfRfc7636) {
   const std::array<uint8_t, SignInVerifierBytes> octets = {
-      116, 24,  223, 180, 151, 153, 224, 37,  79, 250, 96,  125, 216, 173, 187, 186,
-      22,  212, 37,  77,  105, 214, 191, 240, 91, 88,  5,   88,  83,  132, 141, 121};
+      116, 24,  223, 180, 151, 153, 224, 37,  79, 250, 96, 125, 216, 173, 187, 186,
+      22,  212, 37,  77,  105, 214, 191, 240, 91, 88,  5,  88,  83,  132, 141, 121};
   const std::string verifier = SignInVerifierFromBytes(octets);
   EXPECT_EQ(verifier, "dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk");
   EXPECT_EQ(SignInChallenge(verifier), "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM");

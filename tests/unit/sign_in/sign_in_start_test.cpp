@@ -90,8 +90,8 @@ TEST_F(SignInStartTest, BrowserGetsChallengeAndPortAndTheWindowGetsItsVerifier) 
   // The browser's return.
   EXPECT_EQ(Exchange(address->port, GetRequest(address->port, "/cb?g=one-time.grant_1")),
             std::string(CallbackResponse(SignInGrant{})));
-  const std::string verifier =
-      RedeemedVerifier(app_.log(), "https://vexmor.com/api/auth/desktop/redeem", "one-time.grant_1");
+  const std::string verifier = RedeemedVerifier(
+      app_.log(), "https://vexmor.com/api/auth/desktop/redeem", "one-time.grant_1");
   EXPECT_EQ(verifier.size(), 43u);
   EXPECT_EQ(SignInChallenge(verifier), address->challenge);
   EXPECT_EQ(opener_.opened[0].find(verifier), std::string::npos) << "verifier sent to the browser";

@@ -29,9 +29,9 @@ const OriginCase Origins[] = {
 TEST(SignInUrls, BrowserUrlIsTheDesktopSignInPathWithChallengeAndPort) {
   for (const OriginCase& c : Origins) {
     const url::Url origin = *url::Url::Parse(c.origin);
-    EXPECT_EQ(DesktopSignInUrl(origin, Challenge, 49152).Serialize(),
-              std::string(c.address) + "/api/auth/desktop?ch=" + std::string(Challenge) +
-                  "&port=49152")
+    EXPECT_EQ(
+        DesktopSignInUrl(origin, Challenge, 49152).Serialize(),
+        std::string(c.address) + "/api/auth/desktop?ch=" + std::string(Challenge) + "&port=49152")
         << c.why;
   }
 }
@@ -48,8 +48,8 @@ TEST(SignInUrls, RedeemUrlIsTheRedeemPathWithGrantThenVerifier) {
   for (const OriginCase& c : Origins) {
     const url::Url origin = *url::Url::Parse(c.origin);
     EXPECT_EQ(RedeemUrl(origin, "Grant-1_x.y", Verifier).Serialize(),
-              std::string(c.address) + "/api/auth/desktop/redeem?g=Grant-1_x.y&v=" +
-                  std::string(Verifier))
+              std::string(c.address) +
+                  "/api/auth/desktop/redeem?g=Grant-1_x.y&v=" + std::string(Verifier))
         << c.why;
   }
 }

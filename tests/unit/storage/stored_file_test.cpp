@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/settings.h"
 #include "core/preferences/preferences_file.h"
+#include "core/settings.h"
 #include "core/window_state/window_state_file.h"
 
 namespace vexmor {
@@ -42,7 +42,8 @@ void Put(const fs::path& file, const std::string& text) {
 
 std::vector<std::string> EntriesOf(const fs::path& directory) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(directory))
+    names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -112,7 +113,9 @@ TEST_F(StoredFileOnDisk, AFileThatCannotBeReadIsNeverWrittenOver) {
       {"a folder in the file's place",
        [](const fs::path& file, const std::string&) { fs::create_directories(file / "inside"); }},
       {"a pipe in the file's place",
-       [](const fs::path& file, const std::string&) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+       [](const fs::path& file, const std::string&) {
+         ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+       }},
   };
   for (const Kind& kind : Kinds()) {
     for (const Case& c : cases) {
@@ -185,12 +188,13 @@ TEST_F(StoredFileOnDisk, AnUnusableFileIsMovedAsideNamedForWhyThenReplaced) {
       SCOPED_TRACE(std::string(kind.name) + ": " + c.why);
       for (const auto& entry : fs::directory_iterator(root_)) fs::remove_all(entry.path());
       const fs::path path = root_ / kind.file_name;
-      const std::string& original = kind.name == std::string("preferences") ? c.preferences_text : c.state_text;
+      const std::string& original =
+          kind.name == std::string("preferences") ? c.preferences_text : c.state_text;
       // The state file's own rules reject every such document alike.
-      const std::string reason =
-          kind.name == std::string("preferences") || c.reason == "not-json" || c.reason == "too-large"
-              ? c.reason
-              : std::string(StateFileRejected);
+      const std::string reason = kind.name == std::string("preferences") ||
+                                         c.reason == "not-json" || c.reason == "too-large"
+                                     ? c.reason
+                                     : std::string(StateFileRejected);
       Put(path, original);
       StoredFile file(path);
 
@@ -236,9 +240,10 @@ TEST_F(StoredFileOnDisk, SettingAsideNeverReplacesAnEarlierFileSetAside) {
 // next, and costs nothing else; no file is set aside for it.
 TEST_F(StoredFileOnDisk, ABadPreferencesMemberIsKeptOutAndTheRestWrittenBack) {
   const fs::path path = root_ / "settings.json";
-  Put(path, R"({"zoom": 1.25, "deep": )" + std::string(100, '[') + std::string(100, ']') +
-                R"(, "permissions": {"https://vexmor.com": {"notifications": "allow", "camera": 7}},)"
-                R"( "future": {"a": 1}})");
+  Put(path,
+      R"({"zoom": 1.25, "deep": )" + std::string(100, '[') + std::string(100, ']') +
+          R"(, "permissions": {"https://vexmor.com": {"notifications": "allow", "camera": 7}},)"
+          R"( "future": {"a": 1}})");
   StoredFile file(path);
   const PreferencesRead read = ReadPreferencesFile(file);
   ASSERT_EQ(file.Write(FormatPreferences(read.preferences), Now), std::nullopt);

@@ -35,13 +35,17 @@ class FakeWindow : public GeometryWindow {
   std::function<void()> during_request;
 
   std::optional<PhysicalSize> InnerSize() override { return Query("InnerSize", size); }
-  std::optional<PhysicalPosition> OuterPosition() override { return Query("OuterPosition", position); }
+  std::optional<PhysicalPosition> OuterPosition() override {
+    return Query("OuterPosition", position);
+  }
   std::optional<bool> IsMaximized() override { return Query("IsMaximized", maximized); }
   std::optional<bool> IsMinimized() override { return Query("IsMinimized", minimized); }
   std::optional<bool> IsVisible() override { return Query("IsVisible", visible); }
   std::optional<bool> IsDecorated() override { return Query("IsDecorated", decorated); }
   std::optional<bool> IsFullscreen() override { return Query("IsFullscreen", fullscreen); }
-  std::optional<std::vector<MonitorArea>> Monitors() override { return Query("Monitors", monitors); }
+  std::optional<std::vector<MonitorArea>> Monitors() override {
+    return Query("Monitors", monitors);
+  }
 
   bool SetDecorations(Decorations on) override {
     return Request("SetDecorations " + std::string(on == Decorations::On ? "on" : "off"),
@@ -128,8 +132,8 @@ const SavedGeometry FreshWindowRecord{.width = 1280,
                                       .decorated = true,
                                       .fullscreen = false};
 
-const Calls ReadingTheFreshWindow = {"InnerSize",   "OuterPosition", "IsMaximized",
-                                     "IsVisible",   "IsDecorated",   "IsFullscreen"};
+const Calls ReadingTheFreshWindow = {"InnerSize", "OuterPosition", "IsMaximized",
+                                     "IsVisible", "IsDecorated",   "IsFullscreen"};
 
 Calls Then(Calls calls, const Calls& more) {
   calls.insert(calls.end(), more.begin(), more.end());
@@ -146,9 +150,15 @@ TEST(ApplyingSavedState, FollowsEveryRuleInOrder) {
     SavedGeometry record_after;  // what the map holds once the window exists
   };
   const std::vector<MonitorArea> one_monitor = {{{0, 0}, {1920, 1080}}};
-  const std::vector<MonitorArea> two_monitors = {{{0, 0}, {1920, 1080}}, {{-1280, -200}, {1280, 1024}}};
-  const Calls normal = {"SetDecorations on", "Monitors",     "SetOuterPosition 100,50",
-                        "SetInnerSize 800x600", "SetFullscreen off", "Show", "Focus"};
+  const std::vector<MonitorArea> two_monitors = {{{0, 0}, {1920, 1080}},
+                                                 {{-1280, -200}, {1280, 1024}}};
+  const Calls normal = {"SetDecorations on",
+                        "Monitors",
+                        "SetOuterPosition 100,50",
+                        "SetInnerSize 800x600",
+                        "SetFullscreen off",
+                        "Show",
+                        "Focus"};
   const auto at = [](std::int32_t x, std::int32_t y) {
     return SavedWith([=](SavedGeometry& r) {
       r.x = x;
@@ -156,11 +166,16 @@ TEST(ApplyingSavedState, FollowsEveryRuleInOrder) {
     });
   };
   const auto placed_at = [](std::int32_t x, std::int32_t y) {
-    return Calls{"SetDecorations on", "Monitors", "SetOuterPosition " + std::to_string(x) + "," + std::to_string(y),
-                 "SetInnerSize 800x600", "SetFullscreen off", "Show", "Focus"};
+    return Calls{"SetDecorations on",
+                 "Monitors",
+                 "SetOuterPosition " + std::to_string(x) + "," + std::to_string(y),
+                 "SetInnerSize 800x600",
+                 "SetFullscreen off",
+                 "Show",
+                 "Focus"};
   };
-  const Calls not_placed = {"SetDecorations on", "Monitors", "SetInnerSize 800x600", "SetFullscreen off",
-                            "Show", "Focus"};
+  const Calls not_placed = {"SetDecorations on", "Monitors", "SetInnerSize 800x600",
+                            "SetFullscreen off", "Show",     "Focus"};
   const SavedGeometry maximized = SavedWith([](SavedGeometry& r) {
     r.maximized = true;
     r.x = -4;
@@ -169,47 +184,57 @@ TEST(ApplyingSavedState, FollowsEveryRuleInOrder) {
 
   const std::vector<Case> cases = {
       {"1: a plain record on the monitor", Saved, one_monitor, "", normal, Saved},
-      {"1.2: a maximised record is placed at prev_x, prev_y, then maximised", maximized, one_monitor, "",
+      {"1.2: a maximised record is placed at prev_x, prev_y, then maximised",
+       maximized,
+       one_monitor,
+       "",
        {"SetDecorations on", "Monitors", "SetOuterPosition 7,9", "SetInnerSize 800x600", "Maximize",
         "SetFullscreen off", "Show", "Focus"},
        maximized},
-      {"1.1: an undecorated record turns the frame off", SavedWith([](SavedGeometry& r) { r.decorated = false; }),
-       one_monitor, "", Then({"SetDecorations off"}, Calls(normal.begin() + 1, normal.end())),
+      {"1.1: an undecorated record turns the frame off",
+       SavedWith([](SavedGeometry& r) { r.decorated = false; }), one_monitor, "",
+       Then({"SetDecorations off"}, Calls(normal.begin() + 1, normal.end())),
        SavedWith([](SavedGeometry& r) { r.decorated = false; })},
-      {"1.5: a full-screen record", SavedWith([](SavedGeometry& r) { r.fullscreen = true; }), one_monitor, "",
-       {"SetDecorations on", "Monitors", "SetOuterPosition 100,50", "SetInnerSize 800x600", "SetFullscreen on",
-        "Show", "Focus"},
+      {"1.5: a full-screen record",
+       SavedWith([](SavedGeometry& r) { r.fullscreen = true; }),
+       one_monitor,
+       "",
+       {"SetDecorations on", "Monitors", "SetOuterPosition 100,50", "SetInnerSize 800x600",
+        "SetFullscreen on", "Show", "Focus"},
        SavedWith([](SavedGeometry& r) { r.fullscreen = true; })},
       {"1.6: an invisible record is neither shown nor focused",
        SavedWith([](SavedGeometry& r) { r.visible = false; }), one_monitor, "",
-       Calls(normal.begin(), normal.end() - 2), SavedWith([](SavedGeometry& r) { r.visible = false; })},
-      {"1.2: a rectangle on no monitor keeps the position it has", at(3000, 100), one_monitor, "", not_placed,
-       at(3000, 100)},
+       Calls(normal.begin(), normal.end() - 2),
+       SavedWith([](SavedGeometry& r) { r.visible = false; })},
+      {"1.2: a rectangle on no monitor keeps the position it has", at(3000, 100), one_monitor, "",
+       not_placed, at(3000, 100)},
       {"1.2: no monitors at all", Saved, {}, "", not_placed, Saved},
-      {"1.2: only the top-left corner on a monitor", at(1900, 1000), one_monitor, "", placed_at(1900, 1000),
-       at(1900, 1000)},
-      {"1.2: only the top-right corner on a monitor", at(-799, 1000), one_monitor, "", placed_at(-799, 1000),
-       at(-799, 1000)},
-      {"1.2: only the bottom-left corner on a monitor", at(1900, -599), one_monitor, "", placed_at(1900, -599),
-       at(1900, -599)},
-      {"1.2: only the bottom-right corner on a monitor", at(-799, -599), one_monitor, "", placed_at(-799, -599),
-       at(-799, -599)},
-      {"1.2: the right corners touch the monitor's left edge, which is inside", at(-800, 10), one_monitor, "",
-       placed_at(-800, 10), at(-800, 10)},
-      {"1.2: the left corners touch the monitor's right edge, which is outside", at(1920, 10), one_monitor, "",
-       not_placed, at(1920, 10)},
-      {"1.2: the bottom corners stop one row short of the top edge", at(10, -601), one_monitor, "", not_placed,
-       at(10, -601)},
-      {"1.2: a rectangle on the second monitor", at(-1000, 0), two_monitors, "", placed_at(-1000, 0),
-       at(-1000, 0)},
+      {"1.2: only the top-left corner on a monitor", at(1900, 1000), one_monitor, "",
+       placed_at(1900, 1000), at(1900, 1000)},
+      {"1.2: only the top-right corner on a monitor", at(-799, 1000), one_monitor, "",
+       placed_at(-799, 1000), at(-799, 1000)},
+      {"1.2: only the bottom-left corner on a monitor", at(1900, -599), one_monitor, "",
+       placed_at(1900, -599), at(1900, -599)},
+      {"1.2: only the bottom-right corner on a monitor", at(-799, -599), one_monitor, "",
+       placed_at(-799, -599), at(-799, -599)},
+      {"1.2: the right corners touch the monitor's left edge, which is inside", at(-800, 10),
+       one_monitor, "", placed_at(-800, 10), at(-800, 10)},
+      {"1.2: the left corners touch the monitor's right edge, which is outside", at(1920, 10),
+       one_monitor, "", not_placed, at(1920, 10)},
+      {"1.2: the bottom corners stop one row short of the top edge", at(10, -601), one_monitor, "",
+       not_placed, at(10, -601)},
+      {"1.2: a rectangle on the second monitor", at(-1000, 0), two_monitors, "",
+       placed_at(-1000, 0), at(-1000, 0)},
       {"1.2: corners far out do not wrap round onto the monitor",
        SavedWith([](SavedGeometry& r) {
          r.x = 2147483000;
          r.y = 0;
          r.width = 2147484296u;  // x + width is 2^32, which wraps to 0 in 32 bits
        }),
-       one_monitor, "",
-       {"SetDecorations on", "Monitors", "SetInnerSize 2147484296x600", "SetFullscreen off", "Show", "Focus"},
+       one_monitor,
+       "",
+       {"SetDecorations on", "Monitors", "SetInnerSize 2147484296x600", "SetFullscreen off", "Show",
+        "Focus"},
        SavedWith([](SavedGeometry& r) {
          r.x = 2147483000;
          r.y = 0;
@@ -219,23 +244,50 @@ TEST(ApplyingSavedState, FollowsEveryRuleInOrder) {
        Then(ReadingTheFreshWindow, {"Show", "Focus"}), FreshWindowRecord},
       {"2: the default record counts as none", SavedGeometry{}, one_monitor, "",
        Then(ReadingTheFreshWindow, {"Show", "Focus"}), FreshWindowRecord},
-      {"3: a failing frame request ends the applying", Saved, one_monitor, "SetDecorations",
-       {"SetDecorations on"}, Saved},
-      {"3: failing to list the monitors", Saved, one_monitor, "Monitors", {"SetDecorations on", "Monitors"},
+      {"3: a failing frame request ends the applying",
+       Saved,
+       one_monitor,
+       "SetDecorations",
+       {"SetDecorations on"},
        Saved},
-      {"3: a failing move", Saved, one_monitor, "SetOuterPosition",
-       {"SetDecorations on", "Monitors", "SetOuterPosition 100,50"}, Saved},
-      {"3: a failing resize", Saved, one_monitor, "SetInnerSize",
-       {"SetDecorations on", "Monitors", "SetOuterPosition 100,50", "SetInnerSize 800x600"}, Saved},
-      {"3: a failing maximise", maximized, one_monitor, "Maximize",
-       {"SetDecorations on", "Monitors", "SetOuterPosition 7,9", "SetInnerSize 800x600", "Maximize"}, maximized},
+      {"3: failing to list the monitors",
+       Saved,
+       one_monitor,
+       "Monitors",
+       {"SetDecorations on", "Monitors"},
+       Saved},
+      {"3: a failing move",
+       Saved,
+       one_monitor,
+       "SetOuterPosition",
+       {"SetDecorations on", "Monitors", "SetOuterPosition 100,50"},
+       Saved},
+      {"3: a failing resize",
+       Saved,
+       one_monitor,
+       "SetInnerSize",
+       {"SetDecorations on", "Monitors", "SetOuterPosition 100,50", "SetInnerSize 800x600"},
+       Saved},
+      {"3: a failing maximise",
+       maximized,
+       one_monitor,
+       "Maximize",
+       {"SetDecorations on", "Monitors", "SetOuterPosition 7,9", "SetInnerSize 800x600",
+        "Maximize"},
+       maximized},
       {"3: a failing full-screen request", Saved, one_monitor, "SetFullscreen",
        Calls(normal.begin(), normal.end() - 2), Saved},
-      {"3: a failing show: no focus", Saved, one_monitor, "Show", Calls(normal.begin(), normal.end() - 1), Saved},
-      {"3: a failing query of a window without a record stores nothing: the default goes in", std::nullopt,
-       one_monitor, "IsVisible", {"InnerSize", "OuterPosition", "IsMaximized", "IsVisible"}, SavedGeometry{}},
-      {"3: with the default record, a failing show leaves the window's state stored", SavedGeometry{},
-       one_monitor, "Show", Then(ReadingTheFreshWindow, {"Show"}), FreshWindowRecord},
+      {"3: a failing show: no focus", Saved, one_monitor, "Show",
+       Calls(normal.begin(), normal.end() - 1), Saved},
+      {"3: a failing query of a window without a record stores nothing: the default goes in",
+       std::nullopt,
+       one_monitor,
+       "IsVisible",
+       {"InnerSize", "OuterPosition", "IsMaximized", "IsVisible"},
+       SavedGeometry{}},
+      {"3: with the default record, a failing show leaves the window's state stored",
+       SavedGeometry{}, one_monitor, "Show", Then(ReadingTheFreshWindow, {"Show"}),
+       FreshWindowRecord},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.why);
@@ -310,18 +362,19 @@ TEST(TrackingAWindow, RecordsMovesAndResizesOnlyWhenTheRulesAllow) {
       {"4: a resize while maximised is ignored", Event::Resize, true, false, false, "", Saved},
       {"4: a resize while minimised is ignored", Event::Resize, false, true, false, "", Saved},
       {"4: a resize while full-screen is ignored", Event::Resize, false, false, true, "", Saved},
-      {"4: a failed maximised query counts as not maximised", Event::Resize, true, false, false, "IsMaximized",
-       resized},
-      {"4: a failed minimised query counts as not minimised", Event::Resize, false, true, false, "IsMinimized",
-       resized},
+      {"4: a failed maximised query counts as not maximised", Event::Resize, true, false, false,
+       "IsMaximized", resized},
+      {"4: a failed minimised query counts as not minimised", Event::Resize, false, true, false,
+       "IsMinimized", resized},
       {"4: a failed full-screen query counts as not full-screen", Event::Resize, false, false, true,
        "IsFullscreen", resized},
-      {"5: a move keeps the old position in prev_x, prev_y", Event::Move, false, false, false, "", moved},
+      {"5: a move keeps the old position in prev_x, prev_y", Event::Move, false, false, false, "",
+       moved},
       {"5: a move while maximised is recorded", Event::Move, true, false, false, "", moved},
       {"5: a move while minimised is ignored", Event::Move, false, true, false, "", Saved},
       {"5: a move while full-screen is ignored", Event::Move, false, false, true, "", Saved},
-      {"5: a failed minimised query counts as not minimised", Event::Move, false, true, false, "IsMinimized",
-       moved},
+      {"5: a failed minimised query counts as not minimised", Event::Move, false, true, false,
+       "IsMinimized", moved},
       {"5: a failed full-screen query counts as not full-screen", Event::Move, false, false, true,
        "IsFullscreen", moved},
   };
@@ -401,31 +454,103 @@ TEST(BringingARecordUpToDate, ReadsTheWindowInOrderAndStopsAtTheFirstFailure) {
     r.y = 40;
   });
   const std::vector<Case> cases = {
-      {"a normal window: everything but prev_x, prev_y", false, false, false, {1000, 700}, "", true, all, everything},
-      {"maximised: flags only, the size and position from before stay", true, false, false, {1000, 700}, "", true,
-       flags_only, flags(Saved, true)},
-      {"minimised: flags only", false, true, false, {1000, 700}, "", true, flags_only, flags(Saved, false)},
-      {"full-screen: flags only, the size and position to return to stay", false, false, true, {1000, 700}, "",
-       true, flags_only, flags(Saved, false, true)},
-      {"a zero width is not stored, the position is", false, false, false, {0, 700}, "", true, all,
+      {"a normal window: everything but prev_x, prev_y",
+       false,
+       false,
+       false,
+       {1000, 700},
+       "",
+       true,
+       all,
+       everything},
+      {"maximised: flags only, the size and position from before stay",
+       true,
+       false,
+       false,
+       {1000, 700},
+       "",
+       true,
+       flags_only,
+       flags(Saved, true)},
+      {"minimised: flags only",
+       false,
+       true,
+       false,
+       {1000, 700},
+       "",
+       true,
+       flags_only,
+       flags(Saved, false)},
+      {"full-screen: flags only, the size and position to return to stay",
+       false,
+       false,
+       true,
+       {1000, 700},
+       "",
+       true,
+       flags_only,
+       flags(Saved, false, true)},
+      {"a zero width is not stored, the position is",
+       false,
+       false,
+       false,
+       {0, 700},
+       "",
+       true,
+       all,
        SavedWith([&](SavedGeometry& r) {
          r = flags(r, false);
          r.x = -30;
          r.y = 40;
        })},
-      {"a zero height is not stored", false, false, false, {1000, 0}, "", true, all, SavedWith([&](SavedGeometry& r) {
+      {"a zero height is not stored",
+       false,
+       false,
+       false,
+       {1000, 0},
+       "",
+       true,
+       all,
+       SavedWith([&](SavedGeometry& r) {
          r = flags(r, false);
          r.x = -30;
          r.y = 40;
        })},
-      {"a failed maximised query changes nothing", false, false, false, {1000, 700}, "IsMaximized", false,
-       {"IsMaximized"}, Saved},
-      {"a failed minimised query changes nothing, not even maximized", true, false, false, {1000, 700}, "IsMinimized",
-       false, {"IsMaximized", "IsMinimized"}, Saved},
-      {"a failed decorations query keeps what came before", true, false, false, {1000, 700}, "IsDecorated", false,
+      {"a failed maximised query changes nothing",
+       false,
+       false,
+       false,
+       {1000, 700},
+       "IsMaximized",
+       false,
+       {"IsMaximized"},
+       Saved},
+      {"a failed minimised query changes nothing, not even maximized",
+       true,
+       false,
+       false,
+       {1000, 700},
+       "IsMinimized",
+       false,
+       {"IsMaximized", "IsMinimized"},
+       Saved},
+      {"a failed decorations query keeps what came before",
+       true,
+       false,
+       false,
+       {1000, 700},
+       "IsDecorated",
+       false,
        {"IsMaximized", "IsMinimized", "IsFullscreen", "IsDecorated"},
        SavedWith([](SavedGeometry& r) { r.maximized = true; })},
-      {"a failed position query keeps the size", false, false, false, {1000, 700}, "OuterPosition", false, all,
+      {"a failed position query keeps the size",
+       false,
+       false,
+       false,
+       {1000, 700},
+       "OuterPosition",
+       false,
+       all,
        SavedWith([&](SavedGeometry& r) {
          r = flags(r, false);
          r.width = 1000;
@@ -508,11 +633,11 @@ TEST_F(SavingAtExit, AClosedWindowKeepsWhatItsCloseRequestStored) {
   EXPECT_FALSE(tracker.SaveAtExit(none, *stored_).has_value());
 
   EXPECT_EQ(Contents(file_), FormatWindowState({{"main", SavedWith([](SavedGeometry& r) {
-                                                  r = FreshWindowRecord;
-                                                  r.visible = true;
-                                                  r.x = 5;
-                                                  r.y = 6;
-                                                })}}));
+                                                   r = FreshWindowRecord;
+                                                   r.visible = true;
+                                                   r.x = 5;
+                                                   r.y = 6;
+                                                 })}}));
 }
 
 TEST_F(SavingAtExit, AFailedUpdateWritesNothing) {

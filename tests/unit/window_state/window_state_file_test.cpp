@@ -21,9 +21,10 @@ namespace fs = std::filesystem;
 using Members = std::vector<std::pair<std::string, std::string>>;
 
 Members Good() {
-  return {{"width", "800"},   {"height", "600"},   {"x", "10"},           {"y", "-20"},
-          {"prev_x", "3"},    {"prev_y", "4"},     {"maximized", "true"}, {"visible", "false"},
-          {"decorated", "true"}, {"fullscreen", "false"}};
+  return {{"width", "800"},       {"height", "600"},    {"x", "10"},
+          {"y", "-20"},           {"prev_x", "3"},      {"prev_y", "4"},
+          {"maximized", "true"},  {"visible", "false"}, {"decorated", "true"},
+          {"fullscreen", "false"}};
 }
 
 const SavedGeometry GoodRecord{.width = 800,
@@ -71,8 +72,8 @@ std::string Object(const Members& members) {
 
 std::string Main(const Members& members) { return "{\"main\":" + Object(members) + "}"; }
 
-const std::vector<std::string> MemberNames = {"width",  "height",    "x",       "y",
-                                              "prev_x", "prev_y",    "maximized", "visible",
+const std::vector<std::string> MemberNames = {"width",     "height",    "x",         "y",
+                                              "prev_x",    "prev_y",    "maximized", "visible",
                                               "decorated", "fullscreen"};
 
 TEST(WindowStateFile, AcceptsEveryDocumentOfTheShape) {
@@ -85,11 +86,13 @@ TEST(WindowStateFile, AcceptsEveryDocumentOfTheShape) {
       {"an empty map", "{}", {}},
       {"whitespace of every kind", " \t\r\n{ \n\t}\r\n ", {}},
       {"one compact record", Main(Good()), {{"main", GoodRecord}}},
-      {"members in reverse order", Main([] {
+      {"members in reverse order",
+       Main([] {
          Members reversed = Good();
          std::reverse(reversed.begin(), reversed.end());
          return reversed;
-       }()), {{"main", GoodRecord}}},
+       }()),
+       {{"main", GoodRecord}}},
       {"unknown members are ignored, whatever their value",
        Main(Plus(Plus(Plus(Good(), "extra", R"({"width":"no","deep":[[{}],null]})"), "list",
                       "[1,2.5,true]"),
@@ -104,30 +107,36 @@ TEST(WindowStateFile, AcceptsEveryDocumentOfTheShape) {
            r.x = -2147483647 - 1;
            r.prev_y = 2147483647;
          })}}},
-      {"negative zero is the integer 0", Main(Set(Good(), "x", "-0")),
+      {"negative zero is the integer 0",
+       Main(Set(Good(), "x", "-0")),
        {{"main", GoodWith([](SavedGeometry& r) { r.x = 0; })}}},
       {"every flag both ways",
-       Main(Set(Set(Set(Set(Good(), "maximized", "false"), "visible", "true"), "decorated", "false"),
-                "fullscreen", "true")),
+       Main(
+           Set(Set(Set(Set(Good(), "maximized", "false"), "visible", "true"), "decorated", "false"),
+               "fullscreen", "true")),
        {{"main", GoodWith([](SavedGeometry& r) {
            r.maximized = false;
            r.visible = true;
            r.decorated = false;
            r.fullscreen = true;
          })}}},
-      {"two labels", "{\"main\":" + Object(Good()) + ",\"other\":" + Object(Set(Good(), "x", "5")) + "}",
+      {"two labels",
+       "{\"main\":" + Object(Good()) + ",\"other\":" + Object(Set(Good(), "x", "5")) + "}",
        {{"main", GoodRecord}, {"other", GoodWith([](SavedGeometry& r) { r.x = 5; })}}},
       {"an escaped label", "{\"\\u006dain\":" + Object(Good()) + "}", {{"main", GoodRecord}}},
       {"a label given twice keeps its last record",
        "{\"main\":" + Object(Good()) + ",\"main\":" + Object(Set(Good(), "width", "1")) + "}",
        {{"main", GoodWith([](SavedGeometry& r) { r.width = 1; })}}},
-      {"a byte order mark before the document", "\xEF\xBB\xBF" + Main(Good()), {{"main", GoodRecord}}},
+      {"a byte order mark before the document",
+       "\xEF\xBB\xBF" + Main(Good()),
+       {{"main", GoodRecord}}},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.why);
     const auto parsed = ParseWindowState(row.text);
     ASSERT_TRUE(std::holds_alternative<GeometryMap>(parsed))
-        << row.text << "\n" << std::get<StateFileProblem>(parsed).what;
+        << row.text << "\n"
+        << std::get<StateFileProblem>(parsed).what;
     EXPECT_EQ(std::get<GeometryMap>(parsed), row.expected) << row.text;
   }
 }
@@ -159,18 +168,23 @@ TEST(WindowStateFile, RejectsTheWholeFileForOneBrokenRule) {
       {"width below 0", Main(Set(Good(), "width", "-1")), "member \"width\" is out of range"},
       {"height above 32 bits", Main(Set(Good(), "height", "4294967296")),
        "member \"height\" is out of range"},
-      {"x above the signed range", Main(Set(Good(), "x", "2147483648")), "member \"x\" is out of range"},
+      {"x above the signed range", Main(Set(Good(), "x", "2147483648")),
+       "member \"x\" is out of range"},
       {"prev_y below the signed range", Main(Set(Good(), "prev_y", "-2147483649")),
        "member \"prev_y\" is out of range"},
       {"a number too large for 64 bits", Main(Set(Good(), "y", "18446744073709551616")),
        "member \"y\" is not an integer"},
-      {"an integral fraction", Main(Set(Good(), "width", "800.0")), "member \"width\" is not an integer"},
+      {"an integral fraction", Main(Set(Good(), "width", "800.0")),
+       "member \"width\" is not an integer"},
       {"an exponent", Main(Set(Good(), "height", "6e2")), "member \"height\" is not an integer"},
       {"a number as a string", Main(Set(Good(), "x", "\"10\"")), "member \"x\" is not an integer"},
-      {"a number that is null", Main(Set(Good(), "prev_x", "null")), "member \"prev_x\" is not an integer"},
+      {"a number that is null", Main(Set(Good(), "prev_x", "null")),
+       "member \"prev_x\" is not an integer"},
       {"a number that is a flag", Main(Set(Good(), "y", "true")), "member \"y\" is not an integer"},
-      {"a number that is an object", Main(Set(Good(), "width", "{}")), "member \"width\" is not an integer"},
-      {"a flag that is 1", Main(Set(Good(), "maximized", "1")), "member \"maximized\" is not true or false"},
+      {"a number that is an object", Main(Set(Good(), "width", "{}")),
+       "member \"width\" is not an integer"},
+      {"a flag that is 1", Main(Set(Good(), "maximized", "1")),
+       "member \"maximized\" is not true or false"},
       {"a flag as a string", Main(Set(Good(), "visible", "\"true\"")),
        "member \"visible\" is not true or false"},
       {"a flag that is null", Main(Set(Good(), "fullscreen", "null")),
@@ -182,8 +196,9 @@ TEST(WindowStateFile, RejectsTheWholeFileForOneBrokenRule) {
     cases.push_back({"without " + name, Main(Without(Good(), name)),
                      "record \"main\": member \"" + name + "\" is missing"});
     const Members good = Good();
-    const std::string value =
-        std::find_if(good.begin(), good.end(), [&](const auto& m) { return m.first == name; })->second;
+    const std::string value = std::find_if(good.begin(), good.end(), [&](const auto& m) {
+                                return m.first == name;
+                              })->second;
     cases.push_back({"repeating " + name + " with the same value", Main(Plus(Good(), name, value)),
                      "record \"main\": member \"" + name + "\" is repeated"});
   }
@@ -287,7 +302,8 @@ class WindowStateFileOnDisk : public ::testing::Test {
   }
   std::vector<std::string> EntriesOf(const fs::path& directory) const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(directory))
+      names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -316,7 +332,8 @@ TEST_F(WindowStateFileOnDisk, WritesThroughMissingFoldersAndLeavesNothingElseBeh
 
 TEST_F(WindowStateFileOnDisk, ReplacesALongerFileWhole) {
   const fs::path file = root_ / ".window-state.json";
-  Put(file, std::string(10000, ' ') + FormatWindowState({{"main", GoodRecord}, {"old", GoodRecord}}));
+  Put(file,
+      std::string(10000, ' ') + FormatWindowState({{"main", GoodRecord}, {"old", GoodRecord}}));
 
   StoredFile stored(file);
   EXPECT_FALSE(WriteWindowStateFile(stored, {}).has_value());
@@ -371,12 +388,15 @@ TEST_F(WindowStateFileOnDisk, ReadingSaysWhyAFileIsUnusable) {
   const std::vector<Case> cases = {
       {"no file", "missing.json", [](const fs::path&) {}, "cannot open"},
       {"a partly written file", "cut.json",
-       [](const fs::path& file) { Put(file, FormatWindowState({{"main", GoodRecord}}).substr(0, 50)); },
+       [](const fs::path& file) {
+         Put(file, FormatWindowState({{"main", GoodRecord}}).substr(0, 50));
+       },
        "not JSON"},
-      {"a folder in the file's place", "folder.json", [](const fs::path& file) { fs::create_directory(file); },
-       "not a regular file"},
+      {"a folder in the file's place", "folder.json",
+       [](const fs::path& file) { fs::create_directory(file); }, "not a regular file"},
       {"a pipe in the file's place", "pipe.json",
-       [](const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }, "not a regular file"},
+       [](const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); },
+       "not a regular file"},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.why);

@@ -13,7 +13,8 @@ std::string Text(GtkWidget* label) { return gtk_label_get_text(GTK_LABEL(label))
 
 TEST(FindBarTest, CountsTheMatchesOfWhatIsTyped) {
   TestServer server;
-  server.Route("/page", Html("fruit", "<p>apple pie</p><p>Apple tart</p><p>an APPLE</p><p>pear</p>"));
+  server.Route("/page",
+               Html("fruit", "<p>apple pie</p><p>Apple tart</p><p>an APPLE</p><p>pear</p>"));
   TestWindow window;
   platform::FindBar* bar = platform::AttachFindBar(window.view());
   window.Show();

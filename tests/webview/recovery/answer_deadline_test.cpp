@@ -16,8 +16,8 @@ TEST(AnswerDeadlineTest, StopsASilentHostAndLeavesASlowBodyAlone) {
   server.Route("/silent", Reply{"", Reply::Then::Hold});
   // The headers and more than the 512 bytes the engine waits for to report
   // the response; the rest of the body comes when the test releases it.
-  const std::string start = "<!doctype html><html><head><title>slow</title></head><body>" +
-                            std::string(1000, 'x');
+  const std::string start =
+      "<!doctype html><html><head><title>slow</title></head><body>" + std::string(1000, 'x');
   const std::string rest = "</body></html>";
   server.Route("/slow", Reply{"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
                                   std::to_string(start.size() + rest.size()) + "\r\n\r\n" + start,
@@ -33,7 +33,8 @@ TEST(AnswerDeadlineTest, StopsASilentHostAndLeavesASlowBodyAlone) {
   ASSERT_TRUE(RunUntil([&] { return slow.Title() == "slow"; }));
   webkit_web_view_load_uri(silent.view(), server.Url("/silent").c_str());
 
-  EXPECT_EQ(AwaitShellPage(silent, MainFrameAnswerTimeout + 20s), texts::LoadErrorNotAnsweringTitle);
+  EXPECT_EQ(AwaitShellPage(silent, MainFrameAnswerTimeout + 20s),
+            texts::LoadErrorNotAnsweringTitle);
   EXPECT_EQ(silent.Uri(), server.Url("/silent"));
   EXPECT_TRUE(webkit_web_view_is_loading(slow.view())) << "the slow body was cut";
   EXPECT_EQ(slow.Title(), "slow");

@@ -60,13 +60,15 @@ TEST_F(LoadErrorPageTest, BackLeavesItAndEndsItsRetry) {
   // The error page took the failed load's entry, and added none.
   WebKitBackForwardList* history = webkit_web_view_get_back_forward_list(window_.view());
   EXPECT_EQ(g_list_length(webkit_back_forward_list_get_back_list(history)), 1u);
-  EXPECT_STREQ(webkit_back_forward_list_item_get_uri(webkit_back_forward_list_get_current_item(history)),
-               Url("/second").c_str());
+  EXPECT_STREQ(
+      webkit_back_forward_list_item_get_uri(webkit_back_forward_list_get_current_item(history)),
+      Url("/second").c_str());
 
   // Back shows the first page again (kept by the engine's page cache), and
   // the error page's retry is over: the second page is never asked for.
   webkit_web_view_go_back(window_.view());
-  ASSERT_TRUE(RunUntil([&] { return window_.Uri() == Url("/first") && TitleIs(window_, "first"); }));
+  ASSERT_TRUE(
+      RunUntil([&] { return window_.Uri() == Url("/first") && TitleIs(window_, "first"); }));
   server.emplace(port_);
   server->Route("/second", Html("second"));
   EXPECT_FALSE(RunUntil([&] { return server->Requests("/second") > 0; }, 3 * RetryInterval))

@@ -64,7 +64,8 @@ TEST(WebProcessRecoveryTest, ReloadsUntilItEndsTwiceInAShortTime) {
     Then then;
     const char* why;
   } const steps[] = {
-      {End::ByShell, Then::Reload, "rule 1: an end the shell asked for reloads and counts for nothing"},
+      {End::ByShell, Then::Reload,
+       "rule 1: an end the shell asked for reloads and counts for nothing"},
       {End::Killed, Then::Reload, "rule 3: the first crash reloads"},
       {End::Killed, Then::PageStopped, "rule 2: the second crash within the window stops"},
   };
@@ -81,8 +82,9 @@ TEST(WebProcessRecoveryTest, ReloadsUntilItEndsTwiceInAShortTime) {
     }
     ASSERT_TRUE(RunUntil([&] { return window.web_process_ends() == ends + 1; }));
     if (step.then == Then::Reload) {
-      ASSERT_TRUE(RunUntil([&] { return server.Requests("/page") == requests + 1 && TitleIs(window, "alive"); }))
-          << window.Title();
+      ASSERT_TRUE(RunUntil([&] {
+        return server.Requests("/page") == requests + 1 && TitleIs(window, "alive");
+      })) << window.Title();
     } else {
       EXPECT_EQ(AwaitShellPage(window), texts::PageStoppedTitle);
       EXPECT_EQ(window.Uri(), server.Url("/page"));

@@ -103,12 +103,11 @@ FrameDownloadVerdict JudgeFrameDownload(WebKitWebView* web_view, WebKitDownload*
   const char* uri = webkit_uri_request_get_uri(request);
   auto* navigations =
       static_cast<UserNavigations*>(g_object_get_data(G_OBJECT(web_view), UserNavigationsKey));
-  const UserStarted user =
-      navigations && uri ? navigations->Take(uri) : UserStarted::No;
+  const UserStarted user = navigations && uri ? navigations->Take(uri) : UserStarted::No;
   const char* main_frame = webkit_web_view_get_uri(web_view);
-  const FrameDownloadVerdict verdict = DecideFrameDownload(
-      {Header(headers, "Sec-Fetch-Dest"), Header(headers, "Referer")}, main_frame ? main_frame : "",
-      user);
+  const FrameDownloadVerdict verdict =
+      DecideFrameDownload({Header(headers, "Sec-Fetch-Dest"), Header(headers, "Referer")},
+                          main_frame ? main_frame : "", user);
   if (verdict == FrameDownloadVerdict::Refuse)
     g_debug("download %s: a frame's, started by %s without the user, refused", uri,
             Header(headers, "Referer").value_or("a hidden document").data());

@@ -28,7 +28,7 @@ enum Response { Cancel = 1, Open, ShowInFolder, Close };
 // What the rows of one window share.
 struct DownloadsBar {
   GtkWidget* rows;
-  GtkWidget* more;        // the row that stands for the rows not shown
+  GtkWidget* more;  // the row that stands for the rows not shown
   GtkWidget* more_label;
   GApplication* app;
   Opener* opener;
@@ -82,7 +82,8 @@ std::string Utf8Name(const std::string& path) {
 // file is decided.
 std::string RequestedName(WebKitDownload* download) {
   WebKitURIResponse* response = webkit_download_get_response(download);
-  if (const char* suggested = response ? webkit_uri_response_get_suggested_filename(response) : nullptr)
+  if (const char* suggested =
+          response ? webkit_uri_response_get_suggested_filename(response) : nullptr)
     return suggested;
   const char* uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
   gchar* path = uri ? g_uri_unescape_string(uri, nullptr) : nullptr;
@@ -174,7 +175,8 @@ void DownloadRow::OnFailed(WebKitDownload* download, GError* error, gpointer sel
   row->failed_ = true;
   if (row->path_.empty()) row->name_ = RequestedName(download);
   DownloadFailure failure = DownloadFailure::Network;
-  if (const gpointer destination_error = g_object_get_data(G_OBJECT(download), DestinationFailedKey)) {
+  if (const gpointer destination_error =
+          g_object_get_data(G_OBJECT(download), DestinationFailedKey)) {
     failure = DestinationFailure(GPOINTER_TO_INT(destination_error));
   } else if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_DESTINATION)) {
     failure = DownloadFailure::Destination;
@@ -195,7 +197,8 @@ void DownloadRow::OnFinished(WebKitDownload* download, gpointer self) {
              FailedDownloadText(row->name_, DestinationFailure(GPOINTER_TO_INT(error)), 0));
     return;
   }
-  if (const auto* landed = static_cast<const char*>(g_object_get_data(G_OBJECT(download), LandedKey))) {
+  if (const auto* landed =
+          static_cast<const char*>(g_object_get_data(G_OBJECT(download), LandedKey))) {
     row->path_ = landed;
     row->name_ = Utf8Name(row->path_);
   }

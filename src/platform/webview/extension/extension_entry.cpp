@@ -31,8 +31,7 @@ bool Same(const char* a, const char* b) { return a && b && g_strcmp0(a, b) == 0;
 // reaches a browser-bound host, at the price of a frame of that one URL.
 bool IsMainFrameDocument(WebKitWebPage* page, const char* uri, WebKitURIResponse* redirected) {
   const char* page_uri = webkit_web_page_get_uri(page);
-  return redirected ? Same(page_uri, webkit_uri_response_get_uri(redirected))
-                    : Same(page_uri, uri);
+  return redirected ? Same(page_uri, webkit_uri_response_get_uri(redirected)) : Same(page_uri, uri);
 }
 
 void TellWindow(WebKitWebPage* page, const std::string& uri) {

@@ -117,8 +117,8 @@ void OnWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKit
 // Emitted before the DOM submit event of a submission the user started (a
 // script's form.submit() has none), so before the engine asks the window
 // about it; "will-submit-form" comes only once the window has allowed it.
-void OnWillSendSubmitEvent(WebKitWebFormManager*, JSCValue* form, WebKitFrame*,
-                           WebKitFrame* target, gpointer page) {
+void OnWillSendSubmitEvent(WebKitWebFormManager*, JSCValue* form, WebKitFrame*, WebKitFrame* target,
+                           gpointer page) {
   if (!target || webkit_frame_is_main_frame(target)) return;
   JSCValue* action = jsc_value_object_get_property(form, "action");
   gchar* text = jsc_value_to_string(action);

@@ -7,8 +7,7 @@
 
 namespace vexmor::platform {
 
-HandOver::HandOver(std::unique_ptr<ApplicationHandle> app, url::Url service_origin,
-                   Opener& opener)
+HandOver::HandOver(std::unique_ptr<ApplicationHandle> app, url::Url service_origin, Opener& opener)
     : app_(std::move(app)),
       service_origin_(std::move(service_origin)),
       opener_(&opener),

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "core/navigation/navigation_route.h"
-#include "core/open_external.h"
 #include "core/navigation/open_rate_limit.h"
+#include "core/open_external.h"
 #include "core/window_requests.h"
 #include "url/url.h"
 

@@ -44,8 +44,7 @@ void MakeBar(OpenFailedBar& state) {
   gtk_label_set_max_width_chars(GTK_LABEL(state.link), 80);
   gtk_box_pack_start(GTK_BOX(lines), says, FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(lines), state.link, FALSE, FALSE, 0);
-  gtk_container_add(GTK_CONTAINER(gtk_info_bar_get_content_area(GTK_INFO_BAR(state.bar))),
-                    lines);
+  gtk_container_add(GTK_CONTAINER(gtk_info_bar_get_content_area(GTK_INFO_BAR(state.bar))), lines);
   gtk_info_bar_add_button(GTK_INFO_BAR(state.bar), std::string(texts::OpenFailedCopy).c_str(),
                           Copy);
   gtk_info_bar_add_button(GTK_INFO_BAR(state.bar), std::string(texts::OpenFailedClose).c_str(),

@@ -122,8 +122,10 @@ WebKitContextMenuItem* PageItem(WebKitWebView* web_view, const char* name, std::
 }
 
 bool OnThePage(WebKitHitTestResult* hit) {
-  return !webkit_hit_test_result_context_is_link(hit) && !webkit_hit_test_result_context_is_image(hit) &&
-         !webkit_hit_test_result_context_is_media(hit) && !webkit_hit_test_result_context_is_editable(hit);
+  return !webkit_hit_test_result_context_is_link(hit) &&
+         !webkit_hit_test_result_context_is_image(hit) &&
+         !webkit_hit_test_result_context_is_media(hit) &&
+         !webkit_hit_test_result_context_is_editable(hit);
 }
 
 // On the page itself, its address: to copy, and, for a page that is not one
@@ -141,8 +143,9 @@ void AddPageItems(WebKitWebView* web_view, WebKitContextMenu* menu) {
   webkit_context_menu_append(menu, PageItem(web_view, "copy-page-address", texts::CopyPageAddress,
                                             G_CALLBACK(OnCopyPageAddress), shown));
   if (for_browser) {
-    webkit_context_menu_append(menu, PageItem(web_view, "open-page-in-browser", texts::OpenPageInBrowser,
-                                              G_CALLBACK(OnOpenPageInBrowser), for_browser->Serialize()));
+    webkit_context_menu_append(menu,
+                               PageItem(web_view, "open-page-in-browser", texts::OpenPageInBrowser,
+                                        G_CALLBACK(OnOpenPageInBrowser), for_browser->Serialize()));
   }
 }
 
@@ -158,8 +161,8 @@ void DeletePageItems(gpointer items) { delete static_cast<PageItems*>(items); }
 }  // namespace
 
 void AttachContextMenu(WebKitWebView* web_view, url::Url service_origin, Opener& opener) {
-  g_object_set_data_full(G_OBJECT(web_view), StateKey, new PageItems{std::move(service_origin), &opener},
-                         DeletePageItems);
+  g_object_set_data_full(G_OBJECT(web_view), StateKey,
+                         new PageItems{std::move(service_origin), &opener}, DeletePageItems);
   g_signal_connect(web_view, "context-menu", G_CALLBACK(OnContextMenu), nullptr);
 }
 

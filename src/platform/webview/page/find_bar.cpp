@@ -25,11 +25,13 @@ class FindBar {
 
 namespace {
 
-constexpr guint32 FindOptions = WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND;
+constexpr guint32 FindOptions =
+    WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND;
 
 void ShowCount(FindBar& bar, guint matches) {
-  const std::string text = matches == 0 ? std::string(texts::FindNothing)
-                                        : std::string(texts::FindMatchCount) + std::to_string(matches);
+  const std::string text = matches == 0
+                               ? std::string(texts::FindNothing)
+                               : std::string(texts::FindMatchCount) + std::to_string(matches);
   gtk_label_set_text(bar.count, text.c_str());
 }
 
@@ -50,7 +52,9 @@ void OnCountedMatches(WebKitFindController*, guint matches, gpointer data) {
   ShowCount(*static_cast<FindBar*>(data), matches);
 }
 
-void OnFailedToFind(WebKitFindController*, gpointer data) { ShowCount(*static_cast<FindBar*>(data), 0); }
+void OnFailedToFind(WebKitFindController*, gpointer data) {
+  ShowCount(*static_cast<FindBar*>(data), 0);
+}
 
 // Closing the bar, by Escape or its close button, clears the highlights and
 // gives the keys back to the page.
@@ -78,7 +82,9 @@ gboolean OnEntryKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
   }
 }
 
-void OnPreviousClicked(GtkButton*, gpointer data) { FindPreviousMatch(*static_cast<FindBar*>(data)); }
+void OnPreviousClicked(GtkButton*, gpointer data) {
+  FindPreviousMatch(*static_cast<FindBar*>(data));
+}
 void OnNextClicked(GtkButton*, gpointer data) { FindNextMatch(*static_cast<FindBar*>(data)); }
 
 GtkWidget* IconButton(const char* icon, std::string_view tooltip, GCallback clicked, FindBar* bar) {
@@ -99,12 +105,14 @@ void Build(FindBar& bar) {
   gtk_entry_set_width_chars(bar.entry, 30);
   GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
   gtk_box_pack_start(GTK_BOX(row), GTK_WIDGET(bar.entry), FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(row), IconButton("go-up-symbolic", texts::FindPrevious,
-                                              G_CALLBACK(OnPreviousClicked), &bar),
-                     FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(row), IconButton("go-down-symbolic", texts::FindNext,
-                                              G_CALLBACK(OnNextClicked), &bar),
-                     FALSE, FALSE, 0);
+  gtk_box_pack_start(
+      GTK_BOX(row),
+      IconButton("go-up-symbolic", texts::FindPrevious, G_CALLBACK(OnPreviousClicked), &bar), FALSE,
+      FALSE, 0);
+  gtk_box_pack_start(
+      GTK_BOX(row),
+      IconButton("go-down-symbolic", texts::FindNext, G_CALLBACK(OnNextClicked), &bar), FALSE,
+      FALSE, 0);
   gtk_box_pack_start(GTK_BOX(row), GTK_WIDGET(bar.count), FALSE, FALSE, 6);
   gtk_container_add(GTK_CONTAINER(bar.bar), row);
   gtk_search_bar_connect_entry(bar.bar, bar.entry);

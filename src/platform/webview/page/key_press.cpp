@@ -10,7 +10,8 @@ std::uint32_t LatinKeysym(const GdkEventKey* event) {
   guint* keyvals = nullptr;
   gint count = 0;
   std::uint32_t latin = event->keyval;
-  if (gdk_keymap_get_entries_for_keycode(keymap, event->hardware_keycode, &keys, &keyvals, &count)) {
+  if (gdk_keymap_get_entries_for_keycode(keymap, event->hardware_keycode, &keys, &keyvals,
+                                         &count)) {
     for (gint i = 0; i < count; ++i) {
       if (keys[i].level == 0 && keyvals[i] < 0x100) {
         latin = keyvals[i];

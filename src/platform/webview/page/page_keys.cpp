@@ -171,8 +171,11 @@ constexpr char HistoryKeysScript[] = R"(addEventListener('keydown', function (ev
 void OnHistoryKey(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer web_view) {
   g_autofree gchar* key = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
   const std::string_view name(key ? key : "");
-  const std::uint32_t keysym = name == "ArrowLeft" ? GDK_KEY_Left : name == "ArrowRight" ? GDK_KEY_Right : 0;
-  if (keysym) CarryOut(KeysOf(web_view), KeyActionFor({keysym, Modifiers{.alt = true}}, KeyPlace::Page));
+  const std::uint32_t keysym = name == "ArrowLeft"    ? GDK_KEY_Left
+                               : name == "ArrowRight" ? GDK_KEY_Right
+                                                      : 0;
+  if (keysym)
+    CarryOut(KeysOf(web_view), KeyActionFor({keysym, Modifiers{.alt = true}}, KeyPlace::Page));
 }
 
 // The content manager can outlive the web view (a page's process holds it):

@@ -77,7 +77,8 @@ void OnInitialisePermissions(WebKitWebContext* context, gpointer data) {
 }  // namespace
 
 void AttachPageNotifications(WebKitWebView* web_view, GApplication* application,
-                             std::unique_ptr<ApplicationHandle> app, ShellPreferences& preferences) {
+                             std::unique_ptr<ApplicationHandle> app,
+                             ShellPreferences& preferences) {
   // Lives as long as the process: the application's action refers to it.
   auto* notifications = new PageNotifications{application, std::move(app), &preferences, {}};
   GSimpleAction* action = g_simple_action_new(ActionName, G_VARIANT_TYPE_UINT64);
@@ -90,4 +91,3 @@ void AttachPageNotifications(WebKitWebView* web_view, GApplication* application,
 }
 
 }  // namespace vexmor::platform
-

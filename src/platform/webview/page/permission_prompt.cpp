@@ -40,10 +40,13 @@ std::vector<PermissionKind> KindsOf(WebKitPermissionRequest* request) {
   if (WEBKIT_IS_GEOLOCATION_PERMISSION_REQUEST(request)) return {PermissionKind::Geolocation};
   if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
     auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
-    if (webkit_user_media_permission_is_for_display_device(media)) return {PermissionKind::ScreenSharing};
+    if (webkit_user_media_permission_is_for_display_device(media))
+      return {PermissionKind::ScreenSharing};
     std::vector<PermissionKind> kinds;
-    if (webkit_user_media_permission_is_for_video_device(media)) kinds.push_back(PermissionKind::Camera);
-    if (webkit_user_media_permission_is_for_audio_device(media)) kinds.push_back(PermissionKind::Microphone);
+    if (webkit_user_media_permission_is_for_video_device(media))
+      kinds.push_back(PermissionKind::Camera);
+    if (webkit_user_media_permission_is_for_audio_device(media))
+      kinds.push_back(PermissionKind::Microphone);
     return kinds;
   }
   return {};
@@ -133,7 +136,8 @@ void OnLoadChanged(WebKitWebView* web_view, WebKitLoadEvent event, gpointer data
   static_cast<PermissionPrompt*>(data)->page = url::Url::Parse(uri ? uri : "");
   GList* bars = gtk_container_get_children(GTK_CONTAINER(TopBars(web_view)));
   for (GList* item = bars; item; item = item->next) {
-    if (g_object_get_data(G_OBJECT(item->data), OpenRequestKey)) gtk_widget_destroy(GTK_WIDGET(item->data));
+    if (g_object_get_data(G_OBJECT(item->data), OpenRequestKey))
+      gtk_widget_destroy(GTK_WIDGET(item->data));
   }
   g_list_free(bars);
 }
@@ -144,7 +148,8 @@ void DeletePrompt(gpointer data, GClosure*) { delete static_cast<PermissionPromp
 
 void AttachPermissionPrompt(WebKitWebView* web_view, url::Url service_origin,
                             ShellPreferences& preferences) {
-  auto* prompt = new PermissionPrompt{web_view, std::move(service_origin), &preferences, std::nullopt};
+  auto* prompt =
+      new PermissionPrompt{web_view, std::move(service_origin), &preferences, std::nullopt};
   g_signal_connect_data(web_view, "permission-request", G_CALLBACK(OnPermissionRequest), prompt,
                         DeletePrompt, GConnectFlags{});
   g_signal_connect(web_view, "load-changed", G_CALLBACK(OnLoadChanged), prompt);

@@ -219,8 +219,8 @@ void ScriptDialogs::Answer(bool confirmed) {
       break;
     case WEBKIT_SCRIPT_DIALOG_PROMPT:
       // Cancelled, the page gets null.
-      webkit_script_dialog_prompt_set_text(dialog_,
-                                           confirmed ? gtk_entry_get_text(GTK_ENTRY(entry_)) : nullptr);
+      webkit_script_dialog_prompt_set_text(
+          dialog_, confirmed ? gtk_entry_get_text(GTK_ENTRY(entry_)) : nullptr);
       break;
     case WEBKIT_SCRIPT_DIALOG_ALERT:
       break;

@@ -8,7 +8,8 @@ ShellPreferences::ShellPreferences(GApplication* application)
     : application_(application),
       file_(PreferencesFilePath(g_get_user_config_dir())),
       writer_(PreferencesWriteDelay, [this](const std::string& content) {
-        if (auto problem = file_.Write(content)) g_debug("preferences not saved: %s", problem->what.c_str());
+        if (auto problem = file_.Write(content))
+          g_debug("preferences not saved: %s", problem->what.c_str());
       }) {
   PreferencesRead read = ReadPreferencesFile(file_);
   for (const std::string& problem : read.problems) g_debug("preferences: %s", problem.c_str());

@@ -7,8 +7,8 @@
 
 #include <gio/gio.h>
 
-#include "core/storage/coalesced_writer.h"
 #include "core/preferences/preferences_file.h"
+#include "core/storage/coalesced_writer.h"
 
 namespace vexmor::platform {
 

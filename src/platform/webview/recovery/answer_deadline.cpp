@@ -46,8 +46,8 @@ void AnswerDeadline::Arm() {
   const char* uri = webkit_web_view_get_uri(web_view_);
   const std::optional<url::Url> url = url::Url::Parse(uri ? uri : "");
   if (!url || !IsShownInWindow(*url, service_origin_)) return;
-  timer_ = g_timeout_add_seconds(static_cast<guint>(MainFrameAnswerTimeout.count()), OnExpired,
-                                 this);
+  timer_ =
+      g_timeout_add_seconds(static_cast<guint>(MainFrameAnswerTimeout.count()), OnExpired, this);
 }
 
 void AnswerDeadline::Disarm() {

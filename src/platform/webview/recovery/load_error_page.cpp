@@ -7,8 +7,8 @@
 
 #include "core/recovery/error_answer.h"
 #include "core/recovery/load_failure.h"
-#include "core/settings.h"
 #include "core/recovery/shell_pages.h"
+#include "core/settings.h"
 #include "platform/webview/recovery/answer_deadline.h"
 #include "platform/webview/recovery/load_retry.h"
 #include "platform/webview/recovery/shell_page.h"
@@ -107,8 +107,7 @@ void OnProxyLookedUp(GObject* resolver, GAsyncResult* result, gpointer data) {
   const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
   if (error) g_error_free(error);
   if (cancelled) return;
-  const bool proxied =
-      proxies && proxies[0] && std::string_view(proxies[0]) != "direct://";
+  const bool proxied = proxies && proxies[0] && std::string_view(proxies[0]) != "direct://";
   g_strfreev(proxies);
   ErrorPageState& page = *question->page;
   g_clear_object(&page.proxy_lookup);
@@ -121,8 +120,7 @@ gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* failing_uri, GErro
   auto& page = *static_cast<ErrorPageState*>(data);
   const std::optional<url::Url> failed = url::Url::Parse(failing_uri ? failing_uri : "");
   if (!failed || !IsShownInWindow(*failed, page.service_origin)) return FALSE;
-  const LoadStop stop =
-      page.deadline.StoppedLoad() ? LoadStop::NoAnswerInTime : LoadStop::ByEngine;
+  const LoadStop stop = page.deadline.StoppedLoad() ? LoadStop::NoAnswerInTime : LoadStop::ByEngine;
   LoadFailure failure{LoadFailureKind::NotAnswering};
   AnswerHeaders headers = AnswerHeaders::Some;
   std::optional<std::chrono::seconds> retry_after;
@@ -200,19 +198,19 @@ gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                         WebKitPolicyDecisionType type, gpointer data) {
   if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
   auto* response_decision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-  if (!webkit_response_policy_decision_is_main_frame_main_resource(response_decision))
-    return FALSE;
+  if (!webkit_response_policy_decision_is_main_frame_main_resource(response_decision)) return FALSE;
   auto& page = *static_cast<ErrorPageState*>(data);
   page.deadline.OnResponse();
   WebKitURIResponse* response = webkit_response_policy_decision_get_response(response_decision);
   const std::optional<url::Url> url = url::Url::Parse(webkit_uri_response_get_uri(response));
   if (!url || !IsShownInWindow(*url, page.service_origin)) return FALSE;
   SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
-  const char* retry_after = headers ? soup_message_headers_get_one(headers, "Retry-After") : nullptr;
+  const char* retry_after =
+      headers ? soup_message_headers_get_one(headers, "Retry-After") : nullptr;
   const unsigned status = webkit_uri_response_get_status_code(response);
-  const EngineShows shows = webkit_response_policy_decision_is_mime_type_supported(response_decision)
-                                ? EngineShows::Yes
-                                : EngineShows::No;
+  const EngineShows shows =
+      webkit_response_policy_decision_is_mime_type_supported(response_decision) ? EngineShows::Yes
+                                                                                : EngineShows::No;
   const BodyKnownEmpty empty =
       headers && soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH &&
               soup_message_headers_get_content_length(headers) == 0

@@ -65,7 +65,8 @@ void LoadRetry::CancelPending() {
 void LoadRetry::Schedule() {
   const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - failed_at_);
-  timer_ = g_timeout_add(static_cast<guint>(LoadRetryDelay(since, retry_after_).count()), OnTimer, this);
+  timer_ =
+      g_timeout_add(static_cast<guint>(LoadRetryDelay(since, retry_after_).count()), OnTimer, this);
 }
 
 void LoadRetry::TryNow() {
@@ -76,7 +77,8 @@ void LoadRetry::TryNow() {
   }
   g_socket_client_set_tls(client_, tls_);
   attempt_ = g_cancellable_new();
-  g_socket_client_connect_to_uri_async(client_, uri_.c_str(), default_port_, attempt_, OnConnected, this);
+  g_socket_client_connect_to_uri_async(client_, uri_.c_str(), default_port_, attempt_, OnConnected,
+                                       this);
 }
 
 gboolean LoadRetry::OnTimer(gpointer self) {

@@ -1,9 +1,9 @@
 // Tries a page that failed to load again while the load error page shows it:
 // a connection to its host and port (with a verified TLS handshake for
 // "https"), through the proxy the system's resolver names for it, as the
-// engine's own connections go, on the schedule of core/recovery/load_retry_schedule.h and at once when
-// the system reports the network back (GNetworkMonitor). A failed try changes
-// nothing; a try that connects calls `reachable`, whose owner reloads the page.
+// engine's own connections go, on the schedule of core/recovery/load_retry_schedule.h and at once
+// when the system reports the network back (GNetworkMonitor). A failed try changes nothing; a try
+// that connects calls `reachable`, whose owner reloads the page.
 #pragma once
 
 #include <chrono>

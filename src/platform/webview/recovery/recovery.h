@@ -5,8 +5,8 @@
 
 #include <webkit2/webkit2.h>
 
-#include "platform/webview/recovery/load_error_page.h"
 #include "platform/webview/page/script_dialogs.h"
+#include "platform/webview/recovery/load_error_page.h"
 #include "platform/webview/recovery/unresponsive_bar.h"
 #include "platform/webview/recovery/web_process_recovery.h"
 

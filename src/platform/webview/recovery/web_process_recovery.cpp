@@ -3,9 +3,9 @@
 #include <chrono>
 #include <optional>
 
-#include "core/settings.h"
 #include "core/recovery/shell_pages.h"
 #include "core/recovery/web_process_end.h"
+#include "core/settings.h"
 #include "platform/webview/recovery/shell_page.h"
 
 namespace vexmor::platform {
@@ -43,7 +43,8 @@ void OnWebProcessTerminated(WebKitWebView* web_view, WebKitWebProcessTermination
   // What the window showed; for the shell's own pages, the page they stand for.
   const char* uri = webkit_web_view_get_uri(web_view);
   const std::optional<url::Url> shown = url::Url::Parse(uri ? uri : "");
-  if (DecideAfterWebProcessEnd(end, since_previous) == AfterWebProcessEnd::ShowPageStopped && shown) {
+  if (DecideAfterWebProcessEnd(end, since_previous) == AfterWebProcessEnd::ShowPageStopped &&
+      shown) {
     ShowShellPage(web_view, PageStoppedPage(*shown), uri, PageStoppedPagePath);
     return;
   }
