@@ -44,6 +44,7 @@ struct ApplicationConfig {
   std::array<std::string_view, 5> packaging_icons;
 };
 
+// Carried by the context only: the package itself is described by CMake.
 struct PackageDescription {
   std::string name;
   SemanticVersion version;

@@ -8,24 +8,17 @@
 
 namespace vexmor {
 
-// The aspects of window state that the window-state facility can track, as
-// bits of one set. The shell tracks every one of them.
+// The facility's aspects as bits of one set, all six tracked: nothing reads
+// them, since the rules track every aspect; they name the facility's setting.
 enum class GeometryAspect : std::uint32_t {
-  Size = 1,      // inner (client-area) width and height
-  Position = 2,  // outer position, the top-left corner of the frame
+  Size = 1,
+  Position = 2,
   Maximized = 4,
-  Visible = 8,       // also: a restored window is shown and focused
-  Decorations = 16,  // the system frame
-  Fullscreen = 32,
+  Visible = 8,
+  Decorations = 16,
+  Fullscreen = 32
 };
-
 inline constexpr std::uint32_t TrackedGeometryAspects = 63;
-static_assert(TrackedGeometryAspects == (static_cast<std::uint32_t>(GeometryAspect::Size) |
-                                         static_cast<std::uint32_t>(GeometryAspect::Position) |
-                                         static_cast<std::uint32_t>(GeometryAspect::Maximized) |
-                                         static_cast<std::uint32_t>(GeometryAspect::Visible) |
-                                         static_cast<std::uint32_t>(GeometryAspect::Decorations) |
-                                         static_cast<std::uint32_t>(GeometryAspect::Fullscreen)));
 
 struct PhysicalSize {
   std::uint32_t width = 0;

@@ -24,23 +24,21 @@ bool RectangleIsOnAMonitor(const SavedGeometry& record, const std::vector<Monito
   });
 }
 
-bool ApplyRecord(const SavedGeometry& record, GeometryWindow& window) {
-  if (!window.SetDecorations(record.decorated ? Decorations::On : Decorations::Off)) return false;
-
+void ApplyRecord(const SavedGeometry& record, GeometryWindow& window) {
+  window.SetDecorations(record.decorated ? Decorations::On : Decorations::Off);
   const std::optional<std::vector<MonitorArea>> monitors = window.Monitors();
-  if (!monitors) return false;
+  if (!monitors) return;
   if (RectangleIsOnAMonitor(record, *monitors)) {
-    const PhysicalPosition position = record.maximized
-                                          ? PhysicalPosition{record.prev_x, record.prev_y}
-                                          : PhysicalPosition{record.x, record.y};
-    if (!window.SetOuterPosition(position)) return false;
+    window.SetOuterPosition(record.maximized ? PhysicalPosition{record.prev_x, record.prev_y}
+                                             : PhysicalPosition{record.x, record.y});
   }
-
-  if (!window.SetInnerSize({record.width, record.height})) return false;
-  if (record.maximized && !window.Maximize()) return false;
-  if (!window.SetFullscreen(record.fullscreen ? Fullscreen::On : Fullscreen::Off)) return false;
-  if (record.visible) return window.Show() && window.Focus();
-  return true;
+  window.SetInnerSize({record.width, record.height});
+  if (record.maximized) window.Maximize();
+  window.SetFullscreen(record.fullscreen ? Fullscreen::On : Fullscreen::Off);
+  if (record.visible) {
+    window.Show();
+    window.Focus();
+  }
 }
 
 // The window as it is now, with prev_x and prev_y left 0.
@@ -103,48 +101,34 @@ bool UpdateGeometryFromWindow(SavedGeometry& record, GeometryWindow& window) {
   return true;
 }
 
-void RestoreLock::lock() {
-  while (held_.test_and_set(std::memory_order_acquire)) held_.wait(true, std::memory_order_relaxed);
-}
-
-bool RestoreLock::try_lock() { return !held_.test_and_set(std::memory_order_acquire); }
-
-void RestoreLock::unlock() {
-  held_.clear(std::memory_order_release);
-  held_.notify_one();
-}
-
 GeometryTracker::GeometryTracker(GeometryMap records) : records_(std::move(records)) {}
 
 void GeometryTracker::OnWindowCreated(std::string_view label, GeometryWindow& window) {
-  ApplySavedState(label, window);  // a failure only ends the applying early
-  std::lock_guard map_guard(map_lock_);
+  applying_ = true;
+  ApplySavedState(label, window);
+  applying_ = false;
   records_.try_emplace(std::string(label));
 }
 
-bool GeometryTracker::ApplySavedState(std::string_view label, GeometryWindow& window) {
-  std::lock_guard restore_guard(restore_lock_);
-  std::lock_guard map_guard(map_lock_);
-
+void GeometryTracker::ApplySavedState(std::string_view label, GeometryWindow& window) {
   if (auto found = records_.find(label);
       found != records_.end() && !IsDefaultGeometry(found->second)) {
-    return ApplyRecord(found->second, window);
+    ApplyRecord(found->second, window);
+    return;
   }
   const std::optional<SavedGeometry> current = ReadCurrentState(window);
-  if (!current) return false;
+  if (!current) return;
   records_.insert_or_assign(std::string(label), *current);
-  return window.Show() && window.Focus();
+  window.Show();
+  window.Focus();
 }
 
 void GeometryTracker::OnResized(std::string_view label, GeometryWindow& window, PhysicalSize size) {
-  std::unique_lock restore_guard(restore_lock_, std::try_to_lock);
-  if (!restore_guard.owns_lock()) return;
+  if (applying_) return;
   if (window.IsMinimized().value_or(false) || window.IsMaximized().value_or(false) ||
       window.IsFullscreen().value_or(false)) {
     return;
   }
-
-  std::lock_guard map_guard(map_lock_);
   if (auto found = records_.find(label); found != records_.end()) {
     found->second.width = size.width;
     found->second.height = size.height;
@@ -153,11 +137,8 @@ void GeometryTracker::OnResized(std::string_view label, GeometryWindow& window, 
 
 void GeometryTracker::OnMoved(std::string_view label, GeometryWindow& window,
                               PhysicalPosition position) {
-  std::unique_lock restore_guard(restore_lock_, std::try_to_lock);
-  if (!restore_guard.owns_lock()) return;
+  if (applying_) return;
   if (window.IsMinimized().value_or(false) || window.IsFullscreen().value_or(false)) return;
-
-  std::lock_guard map_guard(map_lock_);
   if (auto found = records_.find(label); found != records_.end()) {
     SavedGeometry& record = found->second;
     record.prev_x = record.x;
@@ -168,7 +149,6 @@ void GeometryTracker::OnMoved(std::string_view label, GeometryWindow& window,
 }
 
 void GeometryTracker::OnCloseRequested(std::string_view label, GeometryWindow& window) {
-  std::lock_guard map_guard(map_lock_);
   if (auto found = records_.find(label); found != records_.end()) {
     (void)UpdateGeometryFromWindow(found->second,
                                    window);  // what was stored before a failure stays
@@ -177,7 +157,6 @@ void GeometryTracker::OnCloseRequested(std::string_view label, GeometryWindow& w
 
 std::optional<StateFileProblem> GeometryTracker::SaveAtExit(LiveWindows& windows,
                                                             StoredFile& file) {
-  std::lock_guard map_guard(map_lock_);
   for (auto& [label, record] : records_) {
     GeometryWindow* window = windows.Find(label);
     if (window && !UpdateGeometryFromWindow(record, *window)) {
@@ -187,9 +166,6 @@ std::optional<StateFileProblem> GeometryTracker::SaveAtExit(LiveWindows& windows
   return WriteWindowStateFile(file, records_);
 }
 
-GeometryMap GeometryTracker::Records() const {
-  std::lock_guard map_guard(map_lock_);
-  return records_;
-}
+GeometryMap GeometryTracker::Records() const { return records_; }
 
 }  // namespace vexmor

@@ -1,7 +1,7 @@
 // The window-state rules: applying a saved record to a new window, keeping
 // each record up to date from its window's events, and saving at exit.
 //
-// Applying the saved state to a window (under the restore lock and the map lock):
+// Applying the saved state to a window:
 //   1. a record that differs from the default is applied, in this order:
 //      1.1 decorations as `decorated` says;
 //      1.2 the outer position, only when a monitor holds at least one corner of
@@ -12,22 +12,22 @@
 //      1.6 show, then focus, when `visible`;
 //   2. otherwise (no record, or the default one) the window's current state
 //      becomes its record, and the window is shown and focused;
-//   3. the first failing request or query ends the applying.
+//   3. a failing query ends the applying.
 //
 // Tracking, on the record under the window's label (none: nothing happens):
-//   4. a resize is recorded only while the restore lock is free and the window
-//      is neither minimised, maximised nor full-screen;
-//   5. a move is recorded only while the restore lock is free and the window is
+//   4. a resize is recorded only while no applying runs and the window is
+//      neither minimised, maximised nor full-screen;
+//   5. a move is recorded only while no applying runs and the window is
 //      neither minimised nor full-screen; the old x and y become prev_x and prev_y;
 //   6. a close request brings the record up to date from the window.
 // A failed minimised, maximised or full-screen query counts as false in 4 and 5.
 // A full-screen window covers its monitor, so like a maximised one it keeps
 // the size and position it will return to when it leaves full screen.
+// Used on the main thread only: a move or resize that an applying causes
+// arrives from within the applying's own requests.
 #pragma once
 
-#include <atomic>
 #include <filesystem>
-#include <mutex>
 #include <optional>
 #include <string_view>
 
@@ -45,25 +45,12 @@ namespace vexmor {
 // before stays.
 [[nodiscard]] bool UpdateGeometryFromWindow(SavedGeometry& record, GeometryWindow& window);
 
-// A lock that is held across an applying and only ever tried by the move and
-// resize handlers. Trying it from the thread that holds it simply fails, which
-// is what happens when the applying itself causes a move or a resize.
-class RestoreLock {
- public:
-  void lock();
-  bool try_lock();
-  void unlock();
-
- private:
-  std::atomic_flag held_;
-};
-
 class GeometryTracker {
  public:
   explicit GeometryTracker(GeometryMap records = {});
 
   // At the creation of a window, before its events are tracked: applies the
-  // saved state (a failure ends it and is ignored), then makes sure the map
+  // saved state (a failing query ends it), then makes sure the map
   // holds a record for the label.
   void OnWindowCreated(std::string_view label, GeometryWindow& window);
 
@@ -78,12 +65,12 @@ class GeometryTracker {
   GeometryMap Records() const;
 
  private:
-  // False when a request or query failed.
-  bool ApplySavedState(std::string_view label, GeometryWindow& window);
+  void ApplySavedState(std::string_view label, GeometryWindow& window);
 
-  mutable std::mutex map_lock_;
   GeometryMap records_;
-  RestoreLock restore_lock_;
+  // True while a saved state is applied: the moves and resizes it causes are
+  // not the user's.
+  bool applying_ = false;
 };
 
 }  // namespace vexmor

@@ -1,6 +1,8 @@
 // What the window-state rules need of a live window and of the desktop, as the
-// platform provides it. Sizes and positions are physical pixels. Every query
-// and request can fail: a query then gives no value, a request gives false.
+// platform provides it. Sizes and positions are physical pixels. A query can
+// fail (a display server that reports no positions, no monitors) and then
+// gives no value; a request is only asked of the window manager, which does
+// not answer, so it gives nothing.
 #pragma once
 
 #include <optional>
@@ -35,13 +37,13 @@ class GeometryWindow {
   // The monitors of the desktop the window is on.
   virtual std::optional<std::vector<MonitorArea>> Monitors() = 0;
 
-  [[nodiscard]] virtual bool SetDecorations(Decorations decorations) = 0;
-  [[nodiscard]] virtual bool SetOuterPosition(PhysicalPosition position) = 0;
-  [[nodiscard]] virtual bool SetInnerSize(PhysicalSize size) = 0;
-  [[nodiscard]] virtual bool Maximize() = 0;
-  [[nodiscard]] virtual bool SetFullscreen(Fullscreen fullscreen) = 0;
-  [[nodiscard]] virtual bool Show() = 0;
-  [[nodiscard]] virtual bool Focus() = 0;
+  virtual void SetDecorations(Decorations decorations) = 0;
+  virtual void SetOuterPosition(PhysicalPosition position) = 0;
+  virtual void SetInnerSize(PhysicalSize size) = 0;
+  virtual void Maximize() = 0;
+  virtual void SetFullscreen(Fullscreen fullscreen) = 0;
+  virtual void Show() = 0;
+  virtual void Focus() = 0;
 };
 
 // The windows that exist right now, found by label.

@@ -118,50 +118,37 @@ std::optional<MonitorArea> GtkGeometryWindow::PrimaryWorkArea() const {
                      {ToPhysicalLength(area.width, scale), ToPhysicalLength(area.height, scale)}};
 }
 
-bool GtkGeometryWindow::SetDecorations(Decorations decorations) {
+void GtkGeometryWindow::SetDecorations(Decorations decorations) {
   gtk_window_set_decorated(window_, decorations == Decorations::On);
-  return true;
 }
 
-bool GtkGeometryWindow::SetOuterPosition(PhysicalPosition position) {
+void GtkGeometryWindow::SetOuterPosition(PhysicalPosition position) {
   if (!reports_positions_) {
     assumed_position_ = position;
-    return true;
+    return;
   }
   gtk_window_move(window_, ToLogical(position.x, Scale()), ToLogical(position.y, Scale()));
-  return true;
 }
 
-bool GtkGeometryWindow::SetInnerSize(PhysicalSize size) {
+void GtkGeometryWindow::SetInnerSize(PhysicalSize size) {
   // GTK takes no empty size; its minimum size hints do the rest.
   const int width = std::max(1, ToLogical(size.width, Scale()));
   const int height = std::max(1, ToLogical(size.height, Scale()));
   gtk_window_resize(window_, width, height);
-  return true;
 }
 
-bool GtkGeometryWindow::Maximize() {
-  gtk_window_maximize(window_);
-  return true;
-}
+void GtkGeometryWindow::Maximize() { gtk_window_maximize(window_); }
 
-bool GtkGeometryWindow::SetFullscreen(Fullscreen fullscreen) {
+void GtkGeometryWindow::SetFullscreen(Fullscreen fullscreen) {
   if (fullscreen == Fullscreen::On) {
     gtk_window_fullscreen(window_);
   } else {
     gtk_window_unfullscreen(window_);
   }
-  return true;
 }
 
-bool GtkGeometryWindow::Show() {
-  gtk_widget_show(GTK_WIDGET(window_));
-  return true;
-}
+void GtkGeometryWindow::Show() { gtk_widget_show(GTK_WIDGET(window_)); }
 
-bool GtkGeometryWindow::Focus() {
-  gtk_window_present(window_);
-  return true;
-}
+void GtkGeometryWindow::Focus() { gtk_window_present(window_); }
 
 }  // namespace vexmor::platform

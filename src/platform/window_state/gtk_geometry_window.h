@@ -40,13 +40,13 @@ class GtkGeometryWindow final : public GeometryWindow {
   std::optional<bool> IsFullscreen() override;
   std::optional<std::vector<MonitorArea>> Monitors() override;
 
-  bool SetDecorations(Decorations decorations) override;
-  bool SetOuterPosition(PhysicalPosition position) override;
-  bool SetInnerSize(PhysicalSize size) override;
-  bool Maximize() override;
-  bool SetFullscreen(Fullscreen fullscreen) override;
-  bool Show() override;
-  bool Focus() override;
+  void SetDecorations(Decorations decorations) override;
+  void SetOuterPosition(PhysicalPosition position) override;
+  void SetInnerSize(PhysicalSize size) override;
+  void Maximize() override;
+  void SetFullscreen(Fullscreen fullscreen) override;
+  void Show() override;
+  void Focus() override;
 
  private:
   int Scale() const;

@@ -70,7 +70,7 @@ void CentreOnPrimaryMonitor(GtkGeometryWindow& window, std::optional<PhysicalSiz
   if (!window.ReportsPositions()) return;  // the compositor places it
   const std::optional<MonitorArea> area = window.PrimaryWorkArea();
   const std::optional<PhysicalSize> size = saved_size ? saved_size : window.InnerSize();
-  if (area && size) (void)window.SetOuterPosition(CentredWithin(*area, *size));
+  if (area && size) window.SetOuterPosition(CentredWithin(*area, *size));
 }
 
 class WindowState final : public Facility, private LiveWindows {

@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A window that logs every query and request, fails the one call named in
+// A window that logs every query and request, fails the one query named in
 // `fails`, and changes its state as a real window would.
 class FakeWindow : public GeometryWindow {
  public:
@@ -47,47 +47,43 @@ class FakeWindow : public GeometryWindow {
     return Query("Monitors", monitors);
   }
 
-  bool SetDecorations(Decorations on) override {
-    return Request("SetDecorations " + std::string(on == Decorations::On ? "on" : "off"),
-                   [&] { decorated = on == Decorations::On; });
+  void SetDecorations(Decorations on) override {
+    Request("SetDecorations " + std::string(on == Decorations::On ? "on" : "off"),
+            [&] { decorated = on == Decorations::On; });
   }
-  bool SetOuterPosition(PhysicalPosition to) override {
-    return Request("SetOuterPosition " + std::to_string(to.x) + "," + std::to_string(to.y),
-                   [&] { position = to; });
+  void SetOuterPosition(PhysicalPosition to) override {
+    Request("SetOuterPosition " + std::to_string(to.x) + "," + std::to_string(to.y),
+            [&] { position = to; });
   }
-  bool SetInnerSize(PhysicalSize to) override {
-    return Request("SetInnerSize " + std::to_string(to.width) + "x" + std::to_string(to.height),
-                   [&] { size = to; });
+  void SetInnerSize(PhysicalSize to) override {
+    Request("SetInnerSize " + std::to_string(to.width) + "x" + std::to_string(to.height),
+            [&] { size = to; });
   }
-  bool Maximize() override {
-    return Request("Maximize", [&] { maximized = true; });
+  void Maximize() override {
+    Request("Maximize", [&] { maximized = true; });
   }
-  bool SetFullscreen(Fullscreen on) override {
-    return Request("SetFullscreen " + std::string(on == Fullscreen::On ? "on" : "off"),
-                   [&] { fullscreen = on == Fullscreen::On; });
+  void SetFullscreen(Fullscreen on) override {
+    Request("SetFullscreen " + std::string(on == Fullscreen::On ? "on" : "off"),
+            [&] { fullscreen = on == Fullscreen::On; });
   }
-  bool Show() override {
-    return Request("Show", [&] { visible = true; });
+  void Show() override {
+    Request("Show", [&] { visible = true; });
   }
-  bool Focus() override {
-    return Request("Focus", [] {});
+  void Focus() override {
+    Request("Focus", [] {});
   }
 
  private:
-  bool Failing(const std::string& call) {
-    calls.push_back(call);
-    return call == fails || call.substr(0, call.find(' ')) == fails;
-  }
   template <class T>
   std::optional<T> Query(const std::string& name, const T& value) {
-    if (Failing(name)) return std::nullopt;
+    calls.push_back(name);
+    if (name == fails) return std::nullopt;
     return value;
   }
-  bool Request(const std::string& call, const std::function<void()>& change) {
-    if (Failing(call)) return false;
+  void Request(const std::string& call, const std::function<void()>& change) {
+    calls.push_back(call);
     change();
     if (during_request) during_request();
-    return true;
   }
 };
 
@@ -244,50 +240,18 @@ TEST(ApplyingSavedState, FollowsEveryRuleInOrder) {
        Then(ReadingTheFreshWindow, {"Show", "Focus"}), FreshWindowRecord},
       {"2: the default record counts as none", SavedGeometry{}, one_monitor, "",
        Then(ReadingTheFreshWindow, {"Show", "Focus"}), FreshWindowRecord},
-      {"3: a failing frame request ends the applying",
-       Saved,
-       one_monitor,
-       "SetDecorations",
-       {"SetDecorations on"},
-       Saved},
       {"3: failing to list the monitors",
        Saved,
        one_monitor,
        "Monitors",
        {"SetDecorations on", "Monitors"},
        Saved},
-      {"3: a failing move",
-       Saved,
-       one_monitor,
-       "SetOuterPosition",
-       {"SetDecorations on", "Monitors", "SetOuterPosition 100,50"},
-       Saved},
-      {"3: a failing resize",
-       Saved,
-       one_monitor,
-       "SetInnerSize",
-       {"SetDecorations on", "Monitors", "SetOuterPosition 100,50", "SetInnerSize 800x600"},
-       Saved},
-      {"3: a failing maximise",
-       maximized,
-       one_monitor,
-       "Maximize",
-       {"SetDecorations on", "Monitors", "SetOuterPosition 7,9", "SetInnerSize 800x600",
-        "Maximize"},
-       maximized},
-      {"3: a failing full-screen request", Saved, one_monitor, "SetFullscreen",
-       Calls(normal.begin(), normal.end() - 2), Saved},
-      {"3: a failing show: no focus", Saved, one_monitor, "Show",
-       Calls(normal.begin(), normal.end() - 1), Saved},
       {"3: a failing query of a window without a record stores nothing: the default goes in",
        std::nullopt,
        one_monitor,
        "IsVisible",
        {"InnerSize", "OuterPosition", "IsMaximized", "IsVisible"},
        SavedGeometry{}},
-      {"3: with the default record, a failing show leaves the window's state stored",
-       SavedGeometry{}, one_monitor, "Show", Then(ReadingTheFreshWindow, {"Show"}),
-       FreshWindowRecord},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.why);
