@@ -6,18 +6,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "core/assets/asset_table.h"
+#include "file_text.h"
 
 namespace vexmor {
 namespace {
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Decodes a stream with the brotli command-line tool, outside the shell's code.
 std::string DecodeWithBrotliTool(std::span<const std::uint8_t> stream) {
@@ -47,7 +42,7 @@ TEST(EmbeddedAssetTable, StoredPageDecodesWithTheBrotliToolToTheSourceFile) {
   std::optional<std::span<const std::uint8_t>> stored = EmbeddedAssetTable().Stored("/index.html");
   ASSERT_TRUE(stored.has_value());
   EXPECT_EQ(DecodeWithBrotliTool(*stored),
-            ReadFile(std::filesystem::path(VEXMOR_SOURCE_DIR) / "www/index.html"));
+            testing::FileText(std::filesystem::path(VEXMOR_SOURCE_DIR) / "www/index.html"));
 }
 
 }  // namespace

@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "file_text.h"
 
 namespace vexmor::testing {
 namespace {
@@ -19,13 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path SourceDir = VEXMOR_SOURCE_DIR;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Header paths under src/, a template's `.in` dropped (`core/product.h`).
 std::set<std::string> HeadersInTree() {
@@ -50,7 +43,7 @@ std::set<std::string> HeadersInDocument(const std::string& document) {
 }
 
 TEST(ArchitectureTables, NameEveryHeaderAndOnlyHeadersThatExist) {
-  const std::string document = ReadFile(SourceDir / "ARCHITECTURE.md");
+  const std::string document = FileText(SourceDir / "ARCHITECTURE.md");
   ASSERT_FALSE(document.empty()) << "ARCHITECTURE.md not found in " << SourceDir;
   const std::set<std::string> tree = HeadersInTree();
   const std::set<std::string> named = HeadersInDocument(document);

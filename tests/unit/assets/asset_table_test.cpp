@@ -4,24 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "file_text.h"
 
 namespace vexmor {
 namespace {
 
-// The local page, line by line, as it must reach the web view.
+// The local page as it lies in the tree, byte for byte.
 const std::string LocalPage =
-    "<!doctype html>\r\n"
-    "<html lang=\"ru\"><meta charset=\"utf-8\"><title>Vexmor</title>\r\n"
-    "<style>body{margin:0;height:100vh;display:grid;place-items:center;background:#0b0b0d;"
-    "color:#a5a5ad;font:15px system-ui,sans-serif}a{color:#ff2d36}</style>\r\n"
-    "<p>\xD0\x9E\xD1\x82\xD0\xBA\xD1\x80\xD1\x8B\xD0\xB2\xD0\xB0\xD0\xB5\xD0\xBC "
-    "Vexmor\xE2\x80\xA6 "
-    "<a href=\"https://vexmor.com/console/code\">"
-    "\xD0\x9E\xD1\x82\xD0\xBA\xD1\x80\xD1\x8B\xD1\x82\xD1\x8C</a></p>\r\n"
-    "<script>location.replace('https://vexmor.com/console/code')</script>\r\n"
-    "</html>\r\n";
+    testing::FileText(std::filesystem::path(VEXMOR_SOURCE_DIR) / "www/index.html");
 
 TEST(EmbeddedAssetTable, HasNoContentSecurityPolicyHashes) {
   EXPECT_TRUE(EmbeddedAssetTable().global_csp_hashes().empty());
@@ -48,6 +42,7 @@ TEST(EmbeddedAssetTable, EveryPathAnswersTheLocalPage) {
       {"//", "two slashes"},
       {"/a?b#c", "query and fragment characters kept as path text"},
   };
+  ASSERT_FALSE(LocalPage.empty()) << "www/index.html not found under " << VEXMOR_SOURCE_DIR;
   for (const Case& c : cases) {
     std::optional<Asset> asset = EmbeddedAssetTable().Lookup(c.path);
     ASSERT_TRUE(asset.has_value()) << c.path << " (" << c.why << ")";

@@ -15,6 +15,8 @@
 #include <variant>
 #include <vector>
 
+#include "file_text.h"
+
 namespace vexmor {
 namespace {
 
@@ -51,11 +53,6 @@ class DownloadReservation : public ::testing::Test {
 
   static bool IsPrivate(const fs::path& path) {
     return path.filename().string().rfind(".vexmor-download-", 0) == 0;
-  }
-
-  static std::string Read(const fs::path& path) {
-    std::ifstream file(path);
-    return std::string(std::istreambuf_iterator<char>(file), {});
   }
 
   // What the engine does: writes "<destination>.wkdownload", then renames it
@@ -107,8 +104,7 @@ TEST_F(DownloadReservation, ExistingFilesAndLinksAreNeverTouched) {
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(file->path(), (dir_ / "report (2).pdf").string());
   EXPECT_EQ(Names(), (std::set<std::string>{"report.pdf", "report (1).pdf", "report (2).pdf"}));
-  std::ifstream mine(dir_ / "report.pdf");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(mine), {}), "mine");
+  EXPECT_EQ(testing::FileText(dir_ / "report.pdf"), "mine");
 }
 
 TEST_F(DownloadReservation, AFolderThatCannotTakeTheFileIsAFailure) {
@@ -175,15 +171,15 @@ TEST_F(DownloadReservation, TheEngineWritesInAPrivateFolderAndNothingPlantedIsTo
     ASSERT_TRUE(std::holds_alternative<std::string>(landed));
     const fs::path path = std::get<std::string>(landed);
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path))) << path;
-    EXPECT_EQ(Read(path), std::string("download of ") + name);
+    EXPECT_EQ(testing::FileText(path), std::string("download of ") + name);
     EXPECT_FALSE(fs::exists(private_dir));
   }
   // The name of the planted link is taken: that download got the next one.
   EXPECT_TRUE(fs::exists(downloads / "planted.txt (1).wkdownload"));
-  EXPECT_EQ(Read(victim / "file"), "victim's");
+  EXPECT_EQ(testing::FileText(victim / "file"), "victim's");
   EXPECT_TRUE(fs::is_symlink(downloads / "planted.txt.wkdownload"));
-  EXPECT_EQ(Read(downloads / "notes.txt.wkdownload"), "user's notes");
-  EXPECT_EQ(Read(downloads / "notes.txt.wkdownload~"), "user's backup");
+  EXPECT_EQ(testing::FileText(downloads / "notes.txt.wkdownload"), "user's notes");
+  EXPECT_EQ(testing::FileText(downloads / "notes.txt.wkdownload~"), "user's backup");
 }
 
 TEST_F(DownloadReservation, LandingNeverReplacesAFileThatTookTheName) {
@@ -196,8 +192,8 @@ TEST_F(DownloadReservation, LandingNeverReplacesAFileThatTookTheName) {
   const auto landed = file.Land();
   ASSERT_TRUE(std::holds_alternative<std::string>(landed));
   EXPECT_EQ(std::get<std::string>(landed), (dir_ / "a (2).txt").string());
-  EXPECT_EQ(Read(dir_ / "a.txt"), "someone else's");
-  EXPECT_EQ(Read(dir_ / "a (2).txt"), "download");
+  EXPECT_EQ(testing::FileText(dir_ / "a.txt"), "someone else's");
+  EXPECT_EQ(testing::FileText(dir_ / "a (2).txt"), "download");
   EXPECT_FALSE(fs::exists(dir_ / "elsewhere"));
   EXPECT_TRUE(PrivateDirs().empty());
 }

@@ -6,7 +6,8 @@
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+
+#include "file_text.h"
 
 namespace vexmor {
 namespace {
@@ -126,11 +127,6 @@ class PreferencesFileTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  static std::string Read(const fs::path& file) {
-    std::ifstream in(file);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-
   fs::path dir_;
 };
 
@@ -141,7 +137,7 @@ TEST_F(PreferencesFileTest, WrittenWholeWithMode0600BesideTheStateFile) {
   preferences.zoom = 1.5;
   StoredFile stored(file);
   ASSERT_EQ(stored.Write(FormatPreferences(preferences)), std::nullopt);
-  EXPECT_EQ(Read(file), FormatPreferences(preferences));
+  EXPECT_EQ(testing::FileText(file), FormatPreferences(preferences));
   struct stat status {};
   ASSERT_EQ(::stat(file.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0600u);
@@ -174,7 +170,7 @@ TEST_F(PreferencesFileTest, AFailedWriteLeavesWhatWasThereAndNoTemporaryFile) {
   auto problem = stored.Write(FormatPreferences(preferences));
   ASSERT_NE(problem, std::nullopt);
   EXPECT_NE(problem->what.find("cannot replace"), std::string::npos) << problem->what;
-  EXPECT_EQ(Read(file / "kept"), "kept");
+  EXPECT_EQ(testing::FileText(file / "kept"), "kept");
   EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
 }
 

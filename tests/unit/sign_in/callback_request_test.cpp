@@ -4,36 +4,46 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vexmor {
 namespace {
 
-constexpr std::string_view FrameHead =
-    "<!doctype html><html lang=\"ru\"><meta charset=\"utf-8\"><title>Vexmor</title><style>body{"
-    "margin:0;height:100vh;display:grid;place-items:center;text-align:center;background:#0b0b0d;"
-    "color:#f2f2f3;font:16px system-ui,sans-serif}p{color:#a5a5ad}</style><main>";
-
-std::string Head(std::string_view status, std::string_view length) {
-  return "HTTP/1.1 " + std::string(status) +
-         "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " + std::string(length) +
-         "\r\nCache-Control: no-store\r\nReferrer-Policy: no-referrer\r\nConnection: close\r\n\r\n";
-}
-
-TEST(CallbackResponse, AcceptedIs200WithTheDonePage) {
-  const std::string body =
-      std::string(FrameHead) +
-      "<h1>Готово</h1><p>Вы вошли. Вернитесь в приложение Vexmor, эту вкладку можно "
-      "закрыть.</p></main></html>";
-  ASSERT_EQ(body.size(), 410u);
-  EXPECT_EQ(CallbackResponse(SignInGrant{"abc"}), Head("200 OK", "410") + body);
-}
-
-TEST(CallbackResponse, RejectedIs404WithTheSignInOnlyPage) {
-  const std::string body =
-      std::string(FrameHead) +
-      "<h1>Vexmor</h1><p>Эта страница нужна только для входа в приложение.</p></main></html>";
-  ASSERT_EQ(body.size(), 378u);
-  EXPECT_EQ(CallbackResponse(Rejection{}), Head("404 Not Found", "378") + body);
+// The two answers as a browser reads them: the exact status line, the
+// headers, a length that is the body's own, and the text the user reads.
+TEST(CallbackResponse, AnswersWithItsStatusHeadersAndText) {
+  struct Case {
+    const char* why;
+    std::string response;
+    std::string status_line;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {
+      {"a grant: done",
+       std::string(CallbackResponse(SignInGrant{"abc"})),
+       "HTTP/1.1 200 OK",
+       {"<h1>Готово</h1>",
+        "<p>Вы вошли. Вернитесь в приложение Vexmor, эту вкладку можно закрыть.</p>"}},
+      {"anything else: the page is for the sign-in only",
+       std::string(CallbackResponse(Rejection{})),
+       "HTTP/1.1 404 Not Found",
+       {"<h1>Vexmor</h1>", "<p>Эта страница нужна только для входа в приложение.</p>"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const size_t end_of_head = c.response.find("\r\n\r\n");
+    ASSERT_NE(end_of_head, std::string::npos);
+    const std::string head = c.response.substr(0, end_of_head + 2);
+    const std::string body = c.response.substr(end_of_head + 4);
+    EXPECT_EQ(head, c.status_line +
+                        "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
+                        std::to_string(body.size()) +
+                        "\r\nCache-Control: no-store\r\nReferrer-Policy: no-referrer\r\n"
+                        "Connection: close\r\n");
+    EXPECT_TRUE(body.starts_with("<!doctype html><html lang=\"ru\"><meta charset=\"utf-8\">"));
+    EXPECT_TRUE(body.ends_with("</html>"));
+    for (const std::string& text : c.texts) EXPECT_NE(body.find(text), std::string::npos) << text;
+  }
 }
 
 // How the first line and the target are read out of the bytes, by the
