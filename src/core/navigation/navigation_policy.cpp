@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/open_external.h"
 #include "core/settings.h"
 
 namespace vexmor {
@@ -41,7 +42,7 @@ bool IsGitHubSignInPage(const std::optional<std::string_view>& domain, const url
 
 NavigationDecision NavigationPolicy(const url::Url& requested, const url::Url& service_origin) {
   // rule 1
-  if (Contains(HandedOverSchemes, requested.scheme())) return NavigationDecision::OpenInBrowser;
+  if (IsHandedOverScheme(requested.scheme())) return NavigationDecision::OpenInBrowser;
   if (!requested.IsHttpOrHttps()) return NavigationDecision::Allow;
 
   // The product's hosts are all domains.

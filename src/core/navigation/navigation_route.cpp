@@ -1,8 +1,7 @@
 #include "core/navigation/navigation_route.h"
 
-#include <algorithm>
-
 #include "core/navigation/navigation_policy.h"
+#include "core/open_external.h"
 #include "core/settings.h"
 
 namespace vexmor {
@@ -20,11 +19,6 @@ NavigationRoute RouteOf(NavigationDecision decision) {
   return NavigationRoute::OpenInBrowser;
 }
 
-bool IsHandedOverScheme(const url::Url& url) {
-  return std::find(HandedOverSchemes.begin(), HandedOverSchemes.end(), url.scheme()) !=
-         HandedOverSchemes.end();
-}
-
 }  // namespace
 
 NavigationRouting RouteNavigation(const url::Url& requested, const url::Url& service_origin,
@@ -37,7 +31,7 @@ NavigationRouting RouteNavigation(const url::Url& requested, const url::Url& ser
   }
   switch (frame) {
     case NavigationFrame::Subframe:
-      if (trigger == NavigationTrigger::LinkClick && IsHandedOverScheme(requested))
+      if (trigger == NavigationTrigger::LinkClick && IsHandedOverScheme(requested.scheme()))
         return {NavigationRoute::OpenInBrowser,
                 "route 2: a clicked link in a frame to its handler"};
       return {NavigationRoute::Load, "route 2: a frame loads as the page asks"};
@@ -49,6 +43,10 @@ NavigationRouting RouteNavigation(const url::Url& requested, const url::Url& ser
       break;
   }
   return {RouteOf(decision), "route 4: the main frame, by the navigation policy"};
+}
+
+std::string RoutingText(const NavigationRouting& routing) {
+  return std::string(RouteName(routing.route)) + " (" + std::string(routing.rule) + ")";
 }
 
 std::string_view RouteName(NavigationRoute route) {

@@ -20,6 +20,7 @@
 //   route 4, main frame: NavigationPolicy's outcome.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "url/url.h"
@@ -56,5 +57,8 @@ NavigationRouting RouteNavigation(const url::Url& requested, const url::Url& ser
 
 // "Load", "OpenInBrowser", ... for the debug log.
 std::string_view RouteName(NavigationRoute route);
+
+// "<route name> (<rule>)", as the debug log names a routing.
+std::string RoutingText(const NavigationRouting& routing);
 
 }  // namespace vexmor

@@ -19,10 +19,6 @@ constexpr char PermissionsMember[] = "permissions";
 constexpr char AllowText[] = "allow";
 constexpr char DenyText[] = "deny";
 
-std::string Quoted(std::string_view text) {
-  return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
 // rule 2
 void ReadZoom(const Json& value, PreferencesRead& read) {
   if (value.is_number() && IsZoomLevel(value.get<double>())) {
@@ -46,14 +42,15 @@ void ReadPermissions(const Json& value, PreferencesRead& read) {
   }
   for (const auto& [origin, kinds] : value.items()) {
     if (!kinds.is_object()) {
-      read.problems.push_back("origin " + Quoted(origin) + " is not an object");
+      read.problems.push_back("origin " + JsonString(origin) + " is not an object");
       continue;
     }
     for (const auto& [name, answer_text] : kinds.items()) {
       auto kind = PermissionKindNamed(name);
       auto answer = AnswerNamed(answer_text);
       if (!kind || !answer) {
-        read.problems.push_back("origin " + Quoted(origin) + ": " + Quoted(name) + " is not kept");
+        read.problems.push_back("origin " + JsonString(origin) + ": " + JsonString(name) +
+                                " is not kept");
         continue;
       }
       read.preferences.permissions[origin][*kind] = *answer;
@@ -96,7 +93,7 @@ PreferencesRead ParsePreferences(std::string_view text) {
   }
   for (const std::string& name : too_deep) {
     document.erase(name);
-    read.problems.push_back("member " + Quoted(name) + " is nested deeper than " +
+    read.problems.push_back("member " + JsonString(name) + " is nested deeper than " +
                             std::to_string(MaxDepth) + " levels");
   }
   for (const auto& [name, value] : document.items()) {
@@ -133,7 +130,7 @@ std::string FormatPreferences(const Preferences& preferences) {
 
 PreferencesRead ReadPreferencesFile(StoredFile& file) {
   auto text = file.Read();
-  if (auto* problem = std::get_if<FileProblem>(&text)) {
+  if (auto* problem = std::get_if<Problem>(&text)) {
     PreferencesRead read;
     read.problems.push_back(problem->what);
     return read;

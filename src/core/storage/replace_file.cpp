@@ -35,17 +35,16 @@ void FlushDirectory(const std::filesystem::path& directory) {
 
 }  // namespace
 
-std::optional<FileProblem> ReplaceFile(const std::filesystem::path& file, std::string_view bytes) {
+std::optional<Problem> ReplaceFile(const std::filesystem::path& file, std::string_view bytes) {
   const std::filesystem::path directory = file.parent_path();
   std::error_code error;
   std::filesystem::create_directories(directory, error);
-  if (error) return FileProblem{"cannot create " + directory.string() + ": " + error.message()};
+  if (error) return Problem{"cannot create " + directory.string() + ": " + error.message()};
 
   // mkostemp creates the file with mode 0600.
   std::string temporary = (directory / (file.filename().string() + ".XXXXXX")).string();
   int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0)
-    return FileProblem{SystemProblem("cannot create a file in " + directory.string(), errno)};
+  if (fd < 0) return Problem{SystemProblem("cannot create a file in " + directory.string(), errno)};
 
   const char* failed_step = nullptr;
   if (!WriteAll(fd, bytes)) {
@@ -64,7 +63,7 @@ std::optional<FileProblem> ReplaceFile(const std::filesystem::path& file, std::s
   }
   if (failed_step) {
     ::unlink(temporary.c_str());
-    return FileProblem{SystemProblem(failed_step + temporary, saved_errno)};
+    return Problem{SystemProblem(failed_step + temporary, saved_errno)};
   }
   FlushDirectory(directory);
   return std::nullopt;

@@ -8,18 +8,16 @@
 #include <string>
 #include <string_view>
 
+#include "core/problem.h"
+
 namespace vexmor {
 
 // Why a file could not be read or written, with the path and the system's
 // reason.
-struct FileProblem {
-  std::string what;
-};
-
 // Creates the file's directory with its parents, writes `bytes` to a
 // temporary file beside `file`, flushes it to the disk and renames it over
 // `file`: whatever fails, the previous file stays whole and no temporary file
 // is left behind.
-std::optional<FileProblem> ReplaceFile(const std::filesystem::path& file, std::string_view bytes);
+std::optional<Problem> ReplaceFile(const std::filesystem::path& file, std::string_view bytes);
 
 }  // namespace vexmor

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <ctime>
 
+#include <nlohmann/json.hpp>
+
 #include "core/settings.h"
 
 namespace vexmor {
@@ -32,6 +34,10 @@ struct OpenFile {
 
 }  // namespace
 
+std::string JsonString(std::string_view text) {
+  return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 std::filesystem::path SetAsidePath(const std::filesystem::path& file, std::string_view reason,
                                    std::chrono::system_clock::time_point now) {
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
@@ -44,35 +50,35 @@ std::filesystem::path SetAsidePath(const std::filesystem::path& file, std::strin
   return aside;
 }
 
-std::variant<std::string, StoredFile::Missing, FileProblem> StoredFile::Read() {
+std::variant<std::string, StoredFile::Missing, Problem> StoredFile::Read() {
   // Opened without blocking, so that a pipe in the file's place cannot stall
   // the caller.
   OpenFile file{::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
   // ENOTDIR: a folder on the way is a file, so there is no file to keep.
   if (file.fd < 0 && (errno == ENOENT || errno == ENOTDIR)) return Missing{};
   standing_ = Standing::KeepOut;  // until the file has been read whole
-  if (file.fd < 0) return FileProblem{SystemProblem("cannot open", path_, errno)};
+  if (file.fd < 0) return Problem{SystemProblem("cannot open", path_, errno)};
   struct stat status {};
   if (::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    return FileProblem{"cannot read " + path_.string() + ": not a regular file"};
+    return Problem{"cannot read " + path_.string() + ": not a regular file"};
   }
   if (static_cast<std::uintmax_t>(status.st_size) > MaxStoredFileBytes) {
     SetAside("too-large");
-    return FileProblem{path_.string() + " is larger than " + std::to_string(MaxStoredFileBytes) +
-                       " bytes"};
+    return Problem{path_.string() + " is larger than " + std::to_string(MaxStoredFileBytes) +
+                   " bytes"};
   }
   std::string text;
   char buffer[16384];
   for (;;) {
     const ssize_t got = ::read(file.fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return FileProblem{SystemProblem("cannot read", path_, errno)};
+    if (got < 0) return Problem{SystemProblem("cannot read", path_, errno)};
     if (got == 0) break;
     text.append(buffer, static_cast<std::size_t>(got));
     if (text.size() > MaxStoredFileBytes) {  // it grew while being read
       SetAside("too-large");
-      return FileProblem{path_.string() + " is larger than " + std::to_string(MaxStoredFileBytes) +
-                         " bytes"};
+      return Problem{path_.string() + " is larger than " + std::to_string(MaxStoredFileBytes) +
+                     " bytes"};
     }
   }
   standing_ = Standing::Replace;
@@ -84,10 +90,10 @@ void StoredFile::SetAside(std::string_view reason) {
   aside_reason_ = reason;
 }
 
-std::optional<FileProblem> StoredFile::Write(std::string_view bytes,
-                                             std::chrono::system_clock::time_point now) {
+std::optional<Problem> StoredFile::Write(std::string_view bytes,
+                                         std::chrono::system_clock::time_point now) {
   if (standing_ == Standing::KeepOut) {
-    return FileProblem{"not written: " + path_.string() + " exists but could not be read"};
+    return Problem{"not written: " + path_.string() + " exists but could not be read"};
   }
   if (standing_ == Standing::SetAside) {
     const std::filesystem::path first = SetAsidePath(path_, aside_reason_, now);
@@ -101,7 +107,7 @@ std::optional<FileProblem> StoredFile::Write(std::string_view bytes,
     }
     // Gone meanwhile: there is nothing left to keep.
     if (error != 0 && error != ENOENT) {
-      return FileProblem{SystemProblem("not written: cannot move aside", path_, error)};
+      return Problem{SystemProblem("not written: cannot move aside", path_, error)};
     }
     standing_ = Standing::Replace;
   }

@@ -28,7 +28,7 @@ class StoredFile {
   // problem. A file that exists but cannot be opened or read, or is not a
   // regular file, is kept out of every later write; one larger than
   // MaxStoredFileBytes is not read and is set aside as "too-large".
-  std::variant<std::string, Missing, FileProblem> Read();
+  std::variant<std::string, Missing, Problem> Read();
 
   // The content read cannot be used: the next write first moves the file to
   // "<name>.unusable-<reason>-<UTC time>", `reason` being a short lower-case
@@ -38,9 +38,8 @@ class StoredFile {
   // Replaces the file with `bytes` (core/storage/replace_file.h), first moving it
   // aside when it was found unusable; never over a file kept out, and never
   // over an earlier file set aside. `now` names the file set aside.
-  std::optional<FileProblem> Write(
-      std::string_view bytes,
-      std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
+  std::optional<Problem> Write(std::string_view bytes, std::chrono::system_clock::time_point now =
+                                                           std::chrono::system_clock::now());
 
  private:
   enum class Standing { Replace, KeepOut, SetAside };
@@ -51,6 +50,10 @@ class StoredFile {
 };
 
 // The name a file found unusable is moved to, beside it.
+// `text` as a JSON string, quoted and escaped, with bytes that are not UTF-8
+// replaced: how the stored files write a name and how their problems quote one.
+std::string JsonString(std::string_view text);
+
 std::filesystem::path SetAsidePath(const std::filesystem::path& file, std::string_view reason,
                                    std::chrono::system_clock::time_point now);
 

@@ -155,12 +155,11 @@ void GeometryTracker::OnCloseRequested(std::string_view label, GeometryWindow& w
   }
 }
 
-std::optional<StateFileProblem> GeometryTracker::SaveAtExit(LiveWindows& windows,
-                                                            StoredFile& file) {
+std::optional<Problem> GeometryTracker::SaveAtExit(LiveWindows& windows, StoredFile& file) {
   for (auto& [label, record] : records_) {
     GeometryWindow* window = windows.Find(label);
     if (window && !UpdateGeometryFromWindow(record, *window)) {
-      return StateFileProblem{"cannot read the window " + label};
+      return Problem{"cannot read the window " + label};
     }
   }
   return WriteWindowStateFile(file, records_);

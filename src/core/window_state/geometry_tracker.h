@@ -60,7 +60,7 @@ class GeometryTracker {
 
   // At exit: brings the record of every live window up to date and writes the
   // whole map to `file`. A failed update writes nothing. Gives the problem, if any.
-  std::optional<StateFileProblem> SaveAtExit(LiveWindows& windows, StoredFile& file);
+  std::optional<Problem> SaveAtExit(LiveWindows& windows, StoredFile& file);
 
   GeometryMap Records() const;
 

@@ -41,16 +41,12 @@ std::size_t MemberIndex(std::string_view name) {
   return NoMember;
 }
 
-std::string Quoted(std::string_view text) {
-  return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
 // Builds the map while the parser walks the document, so that it sees what a
 // parsed tree would hide: a member given twice.
 class StateFileReader {
  public:
   GeometryMap map;
-  std::optional<StateFileProblem> problem;
+  std::optional<Problem> problem;
 
   bool null() { return Scalar("null"); }
   bool boolean(bool value) { return Scalar(value); }
@@ -84,7 +80,7 @@ class StateFileReader {
       return true;
     }
     for (std::size_t i = 0; i < Members.size(); ++i) {
-      if (!seen_[i]) return Reject("member " + Quoted(Members[i].name) + " is missing");
+      if (!seen_[i]) return Reject("member " + JsonString(Members[i].name) + " is missing");
     }
     map.insert_or_assign(label_, record_);
     level_ = Level::Map;
@@ -110,13 +106,13 @@ class StateFileReader {
     }
     member_ = MemberIndex(name);
     if (member_ == NoMember) return true;
-    if (seen_[member_]) return Reject("member " + Quoted(name) + " is repeated");
+    if (seen_[member_]) return Reject("member " + JsonString(name) + " is repeated");
     seen_[member_] = true;
     return true;
   }
 
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) {
-    problem = StateFileProblem{std::string("not JSON: ") + error.what()};
+    problem = Problem{std::string("not JSON: ") + error.what()};
     return false;
   }
 
@@ -150,7 +146,7 @@ class StateFileReader {
           using Field = std::remove_reference_t<decltype(record_.*field)>;
           if constexpr (std::is_same_v<Field, bool>) {
             if (const bool* flag = std::get_if<bool>(&value)) return record_.*field = *flag, true;
-            return Reject("member " + Quoted(Members[member_].name) + " is not true or false");
+            return Reject("member " + JsonString(Members[member_].name) + " is not true or false");
           } else {
             return std::visit(
                 [&](auto given) {
@@ -159,9 +155,11 @@ class StateFileReader {
                     if (std::in_range<Field>(given)) {
                       return record_.*field = static_cast<Field>(given), true;
                     }
-                    return Reject("member " + Quoted(Members[member_].name) + " is out of range");
+                    return Reject("member " + JsonString(Members[member_].name) +
+                                  " is out of range");
                   }
-                  return Reject("member " + Quoted(Members[member_].name) + " is not an integer");
+                  return Reject("member " + JsonString(Members[member_].name) +
+                                " is not an integer");
                 },
                 value);
           }
@@ -170,8 +168,8 @@ class StateFileReader {
   }
 
   bool Reject(const std::string& what) {
-    problem = StateFileProblem{
-        level_ == Level::Document ? what : "record " + Quoted(label_) + ": " + what};
+    problem =
+        Problem{level_ == Level::Document ? what : "record " + JsonString(label_) + ": " + what};
     return false;
   }
 
@@ -189,7 +187,7 @@ std::filesystem::path WindowStateFilePath(const std::filesystem::path& config_di
   return config_directory / Identifier / WindowStateFileName;
 }
 
-std::variant<GeometryMap, StateFileProblem> ParseWindowState(std::string_view text) {
+std::variant<GeometryMap, Problem> ParseWindowState(std::string_view text) {
   StateFileReader reader;
   Json::sax_parse(text, &reader);
   if (reader.problem) return *std::move(reader.problem);
@@ -203,9 +201,9 @@ std::string FormatWindowState(const GeometryMap& map) {
   for (const auto& entry : map) {
     const SavedGeometry& record = entry.second;
     out += separator;
-    out += "  " + Quoted(entry.first) + ": {\n";
+    out += "  " + JsonString(entry.first) + ": {\n";
     for (std::size_t i = 0; i < Members.size(); ++i) {
-      out += "    " + Quoted(Members[i].name) + ": ";
+      out += "    " + JsonString(Members[i].name) + ": ";
       std::visit(
           [&](auto field) {
             if constexpr (std::is_same_v<decltype(record.*field), const bool&>) {
@@ -224,21 +222,21 @@ std::string FormatWindowState(const GeometryMap& map) {
   return out;
 }
 
-std::variant<GeometryMap, StateFileProblem> ReadWindowStateFile(StoredFile& file) {
+std::variant<GeometryMap, Problem> ReadWindowStateFile(StoredFile& file) {
   auto text = file.Read();
-  if (auto* problem = std::get_if<FileProblem>(&text)) return StateFileProblem{problem->what};
+  if (auto* problem = std::get_if<Problem>(&text)) return Problem{problem->what};
   if (std::holds_alternative<StoredFile::Missing>(text)) {
-    return StateFileProblem{"cannot open " + file.path().string() + ": no such file"};
+    return Problem{"cannot open " + file.path().string() + ": no such file"};
   }
   auto parsed = ParseWindowState(std::get<std::string>(text));
-  if (const auto* problem = std::get_if<StateFileProblem>(&parsed)) {
+  if (const auto* problem = std::get_if<Problem>(&parsed)) {
     file.SetAside(problem->what.starts_with("not JSON") ? StateFileNotJson : StateFileRejected);
   }
   return parsed;
 }
 
-std::optional<StateFileProblem> WriteWindowStateFile(StoredFile& file, const GeometryMap& map) {
-  if (auto problem = file.Write(FormatWindowState(map))) return StateFileProblem{problem->what};
+std::optional<Problem> WriteWindowStateFile(StoredFile& file, const GeometryMap& map) {
+  if (auto problem = file.Write(FormatWindowState(map))) return Problem{problem->what};
   return std::nullopt;
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <variant>
 
+#include "core/problem.h"
 #include "core/storage/stored_file.h"
 #include "core/window_state/geometry_record.h"
 
@@ -18,10 +19,6 @@ namespace vexmor {
 // Why a file was rejected or could not be written. The shell never shows it:
 // the platform logs it at debug level, and tests tell one rejection from
 // another by it.
-struct StateFileProblem {
-  std::string what;
-};
-
 // Why a file that was read cannot be used, as the name of the file set aside
 // says it.
 inline constexpr std::string_view StateFileNotJson = "not-json";
@@ -41,7 +38,7 @@ std::filesystem::path WindowStateFilePath(const std::filesystem::path& config_di
 //   6. members with other names are ignored, whatever their value;
 //   7. a label that appears twice keeps its last record.
 // Any broken rule rejects the whole document.
-std::variant<GeometryMap, StateFileProblem> ParseWindowState(std::string_view text);
+std::variant<GeometryMap, Problem> ParseWindowState(std::string_view text);
 
 // The file's layout: two-space indentation, ": " after each name, record
 // members in their fixed order, "{}" for an empty map, no final newline.
@@ -51,12 +48,12 @@ std::string FormatWindowState(const GeometryMap& map);
 // (core/storage/stored_file.h): one that cannot be read is never written over, one
 // that breaks a rule is set aside before the next write. A missing file is
 // an empty map.
-std::variant<GeometryMap, StateFileProblem> ReadWindowStateFile(StoredFile& file);
+std::variant<GeometryMap, Problem> ReadWindowStateFile(StoredFile& file);
 
 // Creates the file's directory with its parents, writes the map to a temporary
 // file in that directory, flushes it to the disk and renames it over the
 // file: whatever fails, the previous file stays whole. Gives the problem, if
 // any.
-std::optional<StateFileProblem> WriteWindowStateFile(StoredFile& file, const GeometryMap& map);
+std::optional<Problem> WriteWindowStateFile(StoredFile& file, const GeometryMap& map);
 
 }  // namespace vexmor

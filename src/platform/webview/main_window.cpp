@@ -91,12 +91,12 @@ void LoadUri(GtkWidget* web_view, const char* uri) {
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(web_view), uri);
 }
 
-std::optional<SetupError> BuildMainWindow(Application& app) {
+std::optional<Problem> BuildMainWindow(Application& app) {
   const url::Url service_origin = ResolveServiceOrigin(ServiceOriginOverride());
   const std::string start_url = StartUrl(service_origin).Serialize();
 
   auto* opener = app.FindFacility<OpenerFacility>();
-  if (!opener) return SetupError{"the opener facility is not registered"};
+  if (!opener) return Problem{"the opener facility is not registered"};
 
   FollowDesktopColorScheme();
   WebKitWebContext* context = MakeWebContext(app.context().assets);
@@ -107,7 +107,7 @@ std::optional<SetupError> BuildMainWindow(Application& app) {
   }
   if (auto failure = AttachWebProcessExtension(context, service_origin)) {
     g_object_unref(context);
-    return SetupError{*failure};
+    return Problem{*failure};
   }
   AttachDownloadCallback(context, app, *opener);
   WebKitUserContentManager* content = MakeContentManager();
@@ -151,6 +151,6 @@ std::optional<SetupError> BuildMainWindow(Application& app) {
 }  // namespace vexmor::platform
 
 extern "C" void vexmor_open_main_window(vexmor::platform::Application* app,
-                                        std::optional<vexmor::platform::SetupError>* result) {
+                                        std::optional<vexmor::Problem>* result) {
   *result = vexmor::platform::BuildMainWindow(*app);
 }

@@ -77,10 +77,10 @@ class WindowState final : public Facility, private LiveWindows {
  public:
   std::string_view Name() const override { return "window-state"; }
 
-  std::optional<FacilityError> Initialise(Application&) override {
+  std::optional<Problem> Initialise(Application&) override {
     file_.emplace(WindowStateFilePath(g_get_user_config_dir()));
     auto loaded = ReadWindowStateFile(*file_);
-    if (const auto* problem = std::get_if<StateFileProblem>(&loaded)) {
+    if (const auto* problem = std::get_if<Problem>(&loaded)) {
       g_debug("window state not loaded from %s: %s", file_->path().c_str(), problem->what.c_str());
     }
     GeometryMap* records = std::get_if<GeometryMap>(&loaded);
@@ -111,7 +111,7 @@ class WindowState final : public Facility, private LiveWindows {
   void ApplicationEnded() override {
     if (!tracker_) return;
     // A failed save changes nothing.
-    if (const std::optional<StateFileProblem> problem = tracker_->SaveAtExit(*this, *file_)) {
+    if (const std::optional<Problem> problem = tracker_->SaveAtExit(*this, *file_)) {
       g_debug("window state not saved to %s: %s", file_->path().c_str(), problem->what.c_str());
     }
   }

@@ -65,7 +65,7 @@ struct Kind {
   std::string valid;  // a document the shell would write
   // Reads through `file`; whether defaults (or an empty map) came out.
   std::function<bool(StoredFile& file)> read_gives_defaults;
-  std::function<std::optional<FileProblem>(StoredFile& file)> write;
+  std::function<std::optional<Problem>(StoredFile& file)> write;
 };
 
 const std::vector<Kind>& Kinds() {
@@ -78,8 +78,8 @@ const std::vector<Kind>& Kinds() {
          const auto read = ReadWindowStateFile(file);
          return !std::holds_alternative<GeometryMap>(read) || std::get<GeometryMap>(read).empty();
        },
-       [](StoredFile& file) -> std::optional<FileProblem> {
-         if (auto problem = WriteWindowStateFile(file, {})) return FileProblem{problem->what};
+       [](StoredFile& file) -> std::optional<Problem> {
+         if (auto problem = WriteWindowStateFile(file, {})) return Problem{problem->what};
          return std::nullopt;
        }},
   };
@@ -131,7 +131,7 @@ TEST_F(StoredFileOnDisk, AFileThatCannotBeReadIsNeverWrittenOver) {
       bool defaults = false;
       ReadUnprivileged([&] { defaults = kind.read_gives_defaults(file); });
       EXPECT_TRUE(defaults);
-      const std::optional<FileProblem> problem = kind.write(file);
+      const std::optional<Problem> problem = kind.write(file);
 
       ASSERT_TRUE(problem.has_value());
       EXPECT_NE(problem->what.find("could not be read"), std::string::npos) << problem->what;
@@ -158,7 +158,7 @@ TEST_F(StoredFileOnDisk, AFileInPlaceOfTheFolderIsNoStoredFile) {
     StoredFile file(folder / kind.file_name);
 
     EXPECT_TRUE(kind.read_gives_defaults(file));
-    const std::optional<FileProblem> problem = kind.write(file);
+    const std::optional<Problem> problem = kind.write(file);
 
     ASSERT_TRUE(problem.has_value());
     EXPECT_EQ(problem->what.find("could not be read"), std::string::npos) << problem->what;

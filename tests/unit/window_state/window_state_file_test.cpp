@@ -134,9 +134,8 @@ TEST(WindowStateFile, AcceptsEveryDocumentOfTheShape) {
   for (const Case& row : cases) {
     SCOPED_TRACE(row.why);
     const auto parsed = ParseWindowState(row.text);
-    ASSERT_TRUE(std::holds_alternative<GeometryMap>(parsed))
-        << row.text << "\n"
-        << std::get<StateFileProblem>(parsed).what;
+    ASSERT_TRUE(std::holds_alternative<GeometryMap>(parsed)) << row.text << "\n"
+                                                             << std::get<Problem>(parsed).what;
     EXPECT_EQ(std::get<GeometryMap>(parsed), row.expected) << row.text;
   }
 }
@@ -205,9 +204,9 @@ TEST(WindowStateFile, RejectsTheWholeFileForOneBrokenRule) {
   for (const Case& row : cases) {
     SCOPED_TRACE(row.why);
     const auto parsed = ParseWindowState(row.text);
-    ASSERT_TRUE(std::holds_alternative<StateFileProblem>(parsed)) << row.text;
-    EXPECT_NE(std::get<StateFileProblem>(parsed).what.find(row.problem), std::string::npos)
-        << row.text << "\n gave: " << std::get<StateFileProblem>(parsed).what;
+    ASSERT_TRUE(std::holds_alternative<Problem>(parsed)) << row.text;
+    EXPECT_NE(std::get<Problem>(parsed).what.find(row.problem), std::string::npos)
+        << row.text << "\n gave: " << std::get<Problem>(parsed).what;
   }
 }
 
@@ -404,9 +403,9 @@ TEST_F(WindowStateFileOnDisk, ReadingSaysWhyAFileIsUnusable) {
     row.arrange(file);
     StoredFile stored(file);
     const auto read = ReadWindowStateFile(stored);
-    ASSERT_TRUE(std::holds_alternative<StateFileProblem>(read));
-    EXPECT_NE(std::get<StateFileProblem>(read).what.find(row.problem), std::string::npos)
-        << std::get<StateFileProblem>(read).what;
+    ASSERT_TRUE(std::holds_alternative<Problem>(read));
+    EXPECT_NE(std::get<Problem>(read).what.find(row.problem), std::string::npos)
+        << std::get<Problem>(read).what;
   }
 }
 

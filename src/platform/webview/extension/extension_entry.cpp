@@ -59,9 +59,8 @@ gboolean OnSendRequest(WebKitWebPage* page, WebKitURIRequest* request,
   }
   const NavigationRouting routing =
       RouteNavigation(*requested, *service_origin, NavigationFrame::Main, NavigationTrigger::Other);
-  g_debug("main frame %s%s: %s (%.*s)", redirected ? "redirect to " : "", uri.c_str(),
-          std::string(RouteName(routing.route)).c_str(), static_cast<int>(routing.rule.size()),
-          routing.rule.data());
+  g_debug("main frame %s%s: %s", redirected ? "redirect to " : "", uri.c_str(),
+          RoutingText(routing).c_str());
   if (routing.route == NavigationRoute::Load) return FALSE;
   Refuse(request);
   TellWindow(page, uri);

@@ -62,8 +62,7 @@ gboolean BlankWindows::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* deci
     const NavigationRouting routing =
         RouteNavigation(*requested, hand_over.service_origin(), NavigationFrame::Unknown,
                         NavigationTrigger::NewWindow);
-    g_debug("new window sent to %s: %s (%.*s)", uri, std::string(RouteName(routing.route)).c_str(),
-            static_cast<int>(routing.rule.size()), routing.rule.data());
+    g_debug("new window sent to %s: %s", uri, RoutingText(routing).c_str());
     // Its open was counted already.
     hand_over.Act(routing.route, *requested);
   }

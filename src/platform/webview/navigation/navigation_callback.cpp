@@ -17,8 +17,7 @@ struct NavigationCallback {
 };
 
 void Log(const char* uri, const NavigationRouting& routing) {
-  g_debug("navigation %s: %s (%.*s)", uri, std::string(RouteName(routing.route)).c_str(),
-          static_cast<int>(routing.rule.size()), routing.rule.data());
+  g_debug("navigation %s: %s", uri, RoutingText(routing).c_str());
 }
 
 // The frame and trigger of a navigation, as far as the window can tell.

@@ -43,8 +43,7 @@ void OpenNewWindowRequest(WebKitNavigationAction* action, HandOver& hand_over) {
   const NavigationRouting routing =
       RouteNavigation(*requested, hand_over.service_origin(), NavigationFrame::Unknown,
                       NavigationTrigger::NewWindow);
-  g_debug("new window %s: %s (%.*s)", uri, std::string(RouteName(routing.route)).c_str(),
-          static_cast<int>(routing.rule.size()), routing.rule.data());
+  g_debug("new window %s: %s", uri, RoutingText(routing).c_str());
   hand_over.ActUnprompted(routing.route, *requested);
 }
 
