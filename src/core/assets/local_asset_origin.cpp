@@ -13,4 +13,8 @@ std::optional<Asset> AnswerLocalAssetRequest(const AssetTable& assets, std::stri
   return assets.Lookup(url->SerializedPath());
 }
 
+std::string LocalAssetUrl(std::string_view path) {
+  return std::string(LocalAssetScheme) + "://" + std::string(LocalAssetHost) + std::string(path);
+}
+
 }  // namespace vexmor

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/assets/asset_table.h"
@@ -13,5 +14,8 @@ namespace vexmor {
 // LocalAssetHost; then the asset table answers its path (every path finds the
 // local page). Any other URL, or a path the table does not answer: nullopt.
 std::optional<Asset> AnswerLocalAssetRequest(const AssetTable& assets, std::string_view uri);
+
+// The URL of `path` (which starts with "/") on the local asset origin.
+std::string LocalAssetUrl(std::string_view path);
 
 }  // namespace vexmor

@@ -36,5 +36,11 @@ TEST(AnswerLocalAssetRequest, AnswersEveryPathOnTheLocalHostAndNothingElse) {
   }
 }
 
+// The shell's own pages stand on the origin as the address that it answers.
+TEST(LocalAssetUrl, IsAnAddressTheOriginAnswers) {
+  EXPECT_EQ(LocalAssetUrl("/load-error"), "vexmor://app.localhost/load-error");
+  EXPECT_TRUE(AnswerLocalAssetRequest(EmbeddedAssetTable(), LocalAssetUrl("/load-error")));
+}
+
 }  // namespace
 }  // namespace vexmor
