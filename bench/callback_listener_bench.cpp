@@ -53,7 +53,7 @@ struct RunningListener {
 };
 
 RunningListener StartListener(std::atomic<int>* requests) {
-  std::optional<Socket> socket = OpenLoopbackListener();
+  std::optional<FileDescriptor> socket = OpenLoopbackListener();
   if (!socket) {
     std::fprintf(stderr, "no loopback socket\n");
     std::exit(1);

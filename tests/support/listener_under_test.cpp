@@ -13,7 +13,7 @@ constexpr std::string_view ServiceOrigin = "https://vexmor.com";
 }  // namespace
 
 ListenerUnderTest::ListenerUnderTest(ListenerTiming timing) : verifier_(MakeSignInVerifier()) {
-  std::optional<Socket> socket = OpenLoopbackListener();
+  std::optional<FileDescriptor> socket = OpenLoopbackListener();
   std::optional<url::Url> origin = url::Url::Parse(ServiceOrigin);
   if (!socket || !origin) Fatal("test listener: no loopback socket or a bad origin");
   port_ = LocalPort(*socket).value_or(0);

@@ -65,24 +65,20 @@ std::variant<ReservedFile, ReservationFailure> ReserveDownloadFile(std::string_v
 
 ReservedFile::ReservedFile(ReservedFile&& other) noexcept
     : path_(std::move(other.path_)),
-      fd_(std::exchange(other.fd_, -1)),
+      file_(std::move(other.file_)),
       private_dir_(std::exchange(other.private_dir_, {})) {}
 
 ReservedFile& ReservedFile::operator=(ReservedFile&& other) noexcept {
   if (this != &other) {
-    if (fd_ >= 0) close(fd_);
     RemovePrivateDir();
     path_ = std::move(other.path_);
-    fd_ = std::exchange(other.fd_, -1);
+    file_ = std::move(other.file_);
     private_dir_ = std::exchange(other.private_dir_, {});
   }
   return *this;
 }
 
-ReservedFile::~ReservedFile() {
-  if (fd_ >= 0) close(fd_);
-  RemovePrivateDir();
-}
+ReservedFile::~ReservedFile() { RemovePrivateDir(); }
 
 std::string ReservedFile::engine_path() const { return private_dir_ + "/" + LastComponent(path_); }
 
@@ -112,13 +108,13 @@ void ReservedFile::Release() {
 }
 
 void ReservedFile::ReleaseName() {
-  if (fd_ < 0) return;
+  if (file_.fd() < 0) return;
   struct stat reserved {};
   struct stat named {};
-  if (fstat(fd_, &reserved) == 0 && lstat(path_.c_str(), &named) == 0 &&
+  if (fstat(file_.fd(), &reserved) == 0 && lstat(path_.c_str(), &named) == 0 &&
       reserved.st_dev == named.st_dev && reserved.st_ino == named.st_ino)
     unlink(path_.c_str());
-  close(std::exchange(fd_, -1));
+  file_.Close();
 }
 
 void ReservedFile::RemovePrivateDir() {

@@ -12,6 +12,8 @@
 #include <utility>
 #include <variant>
 
+#include "core/file_descriptor.h"
+
 namespace vexmor {
 
 // A file this process created for a download, and the private folder in
@@ -21,7 +23,7 @@ namespace vexmor {
 class ReservedFile {
  public:
   ReservedFile(std::string path, int fd, std::string private_dir)
-      : path_(std::move(path)), fd_(fd), private_dir_(std::move(private_dir)) {}
+      : path_(std::move(path)), file_(fd), private_dir_(std::move(private_dir)) {}
   ReservedFile(ReservedFile&& other) noexcept;
   ReservedFile& operator=(ReservedFile&& other) noexcept;
   ~ReservedFile();
@@ -48,7 +50,7 @@ class ReservedFile {
   void RemovePrivateDir();
 
   std::string path_;
-  int fd_ = -1;
+  FileDescriptor file_;
   std::string private_dir_;
 };
 

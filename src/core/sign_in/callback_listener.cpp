@@ -57,7 +57,8 @@ void WriteAll(int fd, std::string_view bytes) {
 // deadline for the whole head, and when it last sent anything.
 class Connection {
  public:
-  Connection(Socket socket, Clock::time_point accepted, std::chrono::milliseconds head_timeout)
+  Connection(FileDescriptor socket, Clock::time_point accepted,
+             std::chrono::milliseconds head_timeout)
       : socket_(std::move(socket)),
         buffer_(std::make_unique<Buffer>()),
         head_deadline_(accepted + head_timeout),
@@ -98,7 +99,7 @@ class Connection {
 
   std::string_view Head() const { return {buffer_->data(), used_}; }
 
-  Socket socket_;
+  FileDescriptor socket_;
   std::unique_ptr<Buffer> buffer_;
   size_t used_ = 0;
   Clock::time_point head_deadline_;
@@ -193,7 +194,7 @@ void RunCallbackListener(ListenerContext context, ListenerTiming timing) {
                                              return a.last_received() < b.last_received();
                                            }));
       }
-      connections.emplace_back(Socket(fd), now, timing.head_timeout);
+      connections.emplace_back(FileDescriptor(fd), now, timing.head_timeout);
     } else if (!NoConnectionReady(errno)) {
       accept_paused_until = now + timing.accept_turn;
     }

@@ -30,9 +30,9 @@ struct ListenerTiming {
 struct ListenerContext {
   std::unique_ptr<ApplicationHandle> app;  // reaches the window labelled "main"
   url::Url service_origin;                 // the base of the redeem address
-  std::string verifier;  // SignInVerifier; never leaves memory but in the redeem URL
-  Socket socket;         // bound to 127.0.0.1 and listening
-  uint64_t generation;   // this start's SignInGeneration value
+  std::string verifier;   // SignInVerifier; never leaves memory but in the redeem URL
+  FileDescriptor socket;  // bound to 127.0.0.1 and listening
+  uint64_t generation;    // this start's SignInGeneration value
 };
 
 // Accepts and reads connections side by side until a grant is accepted, the

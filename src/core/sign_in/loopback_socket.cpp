@@ -3,7 +3,6 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 namespace vexmor {
 
@@ -13,27 +12,8 @@ constexpr int ListenBacklog = 128;
 
 }  // namespace
 
-Socket& Socket::operator=(Socket&& other) noexcept {
-  if (this != &other) {
-    Close();
-    fd_ = other.Release();
-  }
-  return *this;
-}
-
-int Socket::Release() {
-  const int fd = fd_;
-  fd_ = -1;
-  return fd;
-}
-
-void Socket::Close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-}
-
-std::optional<Socket> OpenLoopbackListener() {
-  Socket socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+std::optional<FileDescriptor> OpenLoopbackListener() {
+  FileDescriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (socket.fd() < 0) return std::nullopt;
 
   sockaddr_in address{};
@@ -47,7 +27,7 @@ std::optional<Socket> OpenLoopbackListener() {
   return socket;
 }
 
-std::optional<uint16_t> LocalPort(const Socket& socket) {
+std::optional<uint16_t> LocalPort(const FileDescriptor& socket) {
   sockaddr_in address{};
   socklen_t size = sizeof address;
   if (::getsockname(socket.fd(), reinterpret_cast<sockaddr*>(&address), &size) != 0) {

@@ -37,7 +37,7 @@ void StartDesktopSignIn(ApplicationHandle& app, const url::Url& service_origin, 
 
   // 2, 3. A listening loopback socket and its port, or nothing changes (the
   // socket, if any, closes as it goes).
-  std::optional<Socket> socket = environment.open_listener();
+  std::optional<FileDescriptor> socket = environment.open_listener();
   if (!socket) return;
   const std::optional<uint16_t> port = LocalPort(*socket);
   if (!port) return;

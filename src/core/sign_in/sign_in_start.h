@@ -41,7 +41,7 @@ void StartDesktopSignIn(ApplicationHandle& app, const url::Url& service_origin, 
 // What a start takes from its surroundings besides its arguments. Tests give
 // a socket source that fails, and shorter listener waits.
 struct SignInStartEnvironment {
-  std::function<std::optional<Socket>()> open_listener = OpenLoopbackListener;
+  std::function<std::optional<FileDescriptor>()> open_listener = OpenLoopbackListener;
   ListenerTiming timing;
 };
 

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/file_descriptor.h"
 #include "core/settings.h"
 
 namespace vexmor {
@@ -23,14 +24,6 @@ constexpr int MaxAsideAttempts = 100;
 std::string SystemProblem(std::string_view step, const std::filesystem::path& file, int error) {
   return std::string(step) + " " + file.string() + ": " + std::strerror(error);
 }
-
-// Closes the descriptor on every way out.
-struct OpenFile {
-  int fd;
-  ~OpenFile() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 }  // namespace
 
@@ -53,13 +46,13 @@ std::filesystem::path SetAsidePath(const std::filesystem::path& file, std::strin
 std::variant<std::string, StoredFile::Missing, Problem> StoredFile::Read() {
   // Opened without blocking, so that a pipe in the file's place cannot stall
   // the caller.
-  OpenFile file{::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+  const FileDescriptor file(::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   // ENOTDIR: a folder on the way is a file, so there is no file to keep.
-  if (file.fd < 0 && (errno == ENOENT || errno == ENOTDIR)) return Missing{};
+  if (file.fd() < 0 && (errno == ENOENT || errno == ENOTDIR)) return Missing{};
   standing_ = Standing::KeepOut;  // until the file has been read whole
-  if (file.fd < 0) return Problem{SystemProblem("cannot open", path_, errno)};
+  if (file.fd() < 0) return Problem{SystemProblem("cannot open", path_, errno)};
   struct stat status {};
-  if (::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+  if (::fstat(file.fd(), &status) != 0 || !S_ISREG(status.st_mode)) {
     return Problem{"cannot read " + path_.string() + ": not a regular file"};
   }
   if (static_cast<std::uintmax_t>(status.st_size) > MaxStoredFileBytes) {
@@ -70,7 +63,7 @@ std::variant<std::string, StoredFile::Missing, Problem> StoredFile::Read() {
   std::string text;
   char buffer[16384];
   for (;;) {
-    const ssize_t got = ::read(file.fd, buffer, sizeof buffer);
+    const ssize_t got = ::read(file.fd(), buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return Problem{SystemProblem("cannot read", path_, errno)};
     if (got == 0) break;

@@ -53,7 +53,7 @@ std::string RandomBytes(std::mt19937& random, size_t size, bool printable) {
 // client may carry a valid callback: a partial head counts as it stands when
 // the peer goes, so even a reset "GET /cb?g=abc" would be accepted.
 bool PlayClient(uint16_t port, Client kind, std::mt19937& random) {
-  std::optional<Socket> socket = ConnectLoopback(port);
+  std::optional<FileDescriptor> socket = ConnectLoopback(port);
   if (!socket) return false;
   bool may_lose_answer = false;  // unread bytes make the listener's close a reset
   switch (kind) {

@@ -139,7 +139,7 @@ TEST(CallbackListener, ReadsTheHeadUntilItsEndTheStreamsEndOrAFullBuffer) {
   };
   for (const Case& c : cases) {
     ListenerUnderTest listener(Quick);
-    std::optional<Socket> client = ConnectLoopback(listener.port());
+    std::optional<FileDescriptor> client = ConnectLoopback(listener.port());
     ASSERT_TRUE(client) << c.why;
     for (const std::string& piece : c.pieces) {
       SendAll(*client, ForPort(piece, listener.port()));
@@ -165,7 +165,7 @@ TEST(CallbackListener, SilentClientGetsTheRejectedPageAfterTheReceiveTimeout) {
   ListenerTiming timing = Quick;
   timing.head_timeout = 300ms;
   ListenerUnderTest listener(timing);
-  std::optional<Socket> client = ConnectLoopback(listener.port());
+  std::optional<FileDescriptor> client = ConnectLoopback(listener.port());
   ASSERT_TRUE(client);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(ReceiveAll(*client), Rejected);
@@ -187,7 +187,7 @@ TEST(CallbackListener, PeerThatGoesAwayLeavesTheListenerListening) {
   };
   for (const Case& c : cases) {
     ListenerUnderTest listener(Quick);
-    std::optional<Socket> client = ConnectLoopback(listener.port());
+    std::optional<FileDescriptor> client = ConnectLoopback(listener.port());
     ASSERT_TRUE(client) << c.why;
     SendAll(*client, c.sent);
     if (c.reset) {
@@ -209,7 +209,7 @@ TEST(CallbackListener, GrantStillCompletesWhenTheBrowserLeavesBeforeTheAnswer) {
   const Case cases[] = {{"closes before reading", false}, {"resets before reading", true}};
   for (const Case& c : cases) {
     ListenerUnderTest listener(Quick);
-    std::optional<Socket> client = ConnectLoopback(listener.port());
+    std::optional<FileDescriptor> client = ConnectLoopback(listener.port());
     ASSERT_TRUE(client) << c.why;
     SendAll(*client, GetRequest(listener.port(), "/cb?g=gone"));
     if (c.reset) {
@@ -253,7 +253,7 @@ bool WaitUntilAccepted(uint16_t port, std::chrono::milliseconds timeout) {
 // under way when a newer sign-in starts is still answered and still counts.
 TEST(CallbackListener, FinishesTheConnectionUnderWayWhenSuperseded) {
   ListenerUnderTest listener(Quick);
-  std::optional<Socket> client = ConnectLoopback(listener.port());
+  std::optional<FileDescriptor> client = ConnectLoopback(listener.port());
   ASSERT_TRUE(client);
   SendAll(*client, "GET /cb?g=under-way");
   ASSERT_TRUE(WaitUntilAccepted(listener.port(), 5s));
@@ -272,9 +272,9 @@ TEST(CallbackListener, AnswersAReturnAtOnceBesideIdleConnections) {
   for (const size_t idle_count : {size_t{1}, size_t{6}, MaxOpenCallbackConnections - 1}) {
     const std::string why = std::to_string(idle_count) + " idle connections";
     ListenerUnderTest listener(timing);
-    std::vector<Socket> idle;
+    std::vector<FileDescriptor> idle;
     for (size_t i = 0; i < idle_count; ++i) {
-      std::optional<Socket> client = ConnectLoopback(listener.port());
+      std::optional<FileDescriptor> client = ConnectLoopback(listener.port());
       ASSERT_TRUE(client) << why;
       idle.push_back(*std::move(client));
     }
@@ -293,7 +293,7 @@ TEST(CallbackListener, AnswersAReturnAtOnceBesideIdleConnections) {
 // are judged apart.
 TEST(CallbackListener, KeepsEachConnectionsHeadApart) {
   ListenerUnderTest listener(Quick);
-  std::optional<Socket> slow = ConnectLoopback(listener.port());
+  std::optional<FileDescriptor> slow = ConnectLoopback(listener.port());
   ASSERT_TRUE(slow);
   SendAll(*slow, "GET /cb?g=sl");
   ASSERT_TRUE(WaitUntilAccepted(listener.port(), 5s));
@@ -307,8 +307,8 @@ TEST(CallbackListener, KeepsEachConnectionsHeadApart) {
 // connection is closed unanswered, and the window is asked once.
 TEST(CallbackListener, AcceptsOneGrantWhenTwoArriveTogether) {
   ListenerUnderTest listener(Quick);
-  std::optional<Socket> first = ConnectLoopback(listener.port());
-  std::optional<Socket> second = ConnectLoopback(listener.port());
+  std::optional<FileDescriptor> first = ConnectLoopback(listener.port());
+  std::optional<FileDescriptor> second = ConnectLoopback(listener.port());
   ASSERT_TRUE(first && second);
   ASSERT_TRUE(WaitUntilAccepted(listener.port(), 5s));
   SendAll(*first, GetRequest(listener.port(), "/cb?g=first"));
@@ -323,7 +323,7 @@ TEST(CallbackListener, AcceptsOneGrantWhenTwoArriveTogether) {
 
 // Whether the listener has closed its end: the client reads the end of the
 // stream (or a reset) without a byte of an answer.
-bool ClosedUnanswered(const Socket& client) {
+bool ClosedUnanswered(const FileDescriptor& client) {
   pollfd entry{client.fd(), POLLIN, 0};
   if (::poll(&entry, 1, 2000) != 1) return false;
   char byte;
@@ -336,9 +336,9 @@ TEST(CallbackListener, MakesRoomByClosingTheConnectionSilentLongest) {
   // No connection reaches its deadline while the test runs.
   const ListenerTiming timing{.lifetime = 60s, .head_timeout = 60s};
   ListenerUnderTest listener(timing);
-  std::vector<Socket> open;
+  std::vector<FileDescriptor> open;
   for (size_t i = 0; i < MaxOpenCallbackConnections; ++i) {
-    std::optional<Socket> client = ConnectLoopback(listener.port());
+    std::optional<FileDescriptor> client = ConnectLoopback(listener.port());
     ASSERT_TRUE(client);
     open.push_back(*std::move(client));
     ASSERT_TRUE(WaitUntilAccepted(listener.port(), 5s));
@@ -347,7 +347,7 @@ TEST(CallbackListener, MakesRoomByClosingTheConnectionSilentLongest) {
   SendAll(open[0], "G");
   std::this_thread::sleep_for(50ms);
 
-  std::optional<Socket> returning = ConnectLoopback(listener.port(), 5s);
+  std::optional<FileDescriptor> returning = ConnectLoopback(listener.port(), 5s);
   ASSERT_TRUE(returning);
   SendAll(*returning, GetRequest(listener.port(), "/cb?g=room"));
   EXPECT_EQ(ReceiveAll(*returning), Accepted);
@@ -361,7 +361,7 @@ TEST(CallbackListener, TrickledHeadIsCutAtItsDeadlineFromTheAccept) {
   ListenerTiming timing = Quick;
   timing.head_timeout = 500ms;
   ListenerUnderTest listener(timing);
-  std::optional<Socket> client = ConnectLoopback(listener.port());
+  std::optional<FileDescriptor> client = ConnectLoopback(listener.port());
   ASSERT_TRUE(client);
   const auto start = std::chrono::steady_clock::now();
   std::string response;
@@ -399,9 +399,9 @@ TEST(CallbackListener, AnswersTheReturnBehindIdleAndTricklingCrowds) {
   };
   for (const Case& c : cases) {
     ListenerUnderTest listener(ListenerTiming{.lifetime = 60s});
-    std::vector<Socket> crowd;
+    std::vector<FileDescriptor> crowd;
     for (size_t i = 0; i < c.silent + c.trickling; ++i) {
-      std::optional<Socket> client = ConnectLoopback(listener.port());
+      std::optional<FileDescriptor> client = ConnectLoopback(listener.port());
       ASSERT_TRUE(client) << c.why;
       crowd.push_back(*std::move(client));
     }

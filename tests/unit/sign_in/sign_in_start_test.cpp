@@ -127,15 +127,15 @@ TEST_F(SignInStartTest, SecondStartSupersedesTheFirstListener) {
 TEST_F(SignInStartTest, NoListeningSocketChangesNothing) {
   struct Case {
     const char* why;
-    std::function<std::optional<Socket>()> open_listener;
+    std::function<std::optional<FileDescriptor>()> open_listener;
   };
   int unbound_fd = -1;
   const Case cases[] = {
-      {"bind or listen fails", [] { return std::optional<Socket>(); }},
+      {"bind or listen fails", [] { return std::optional<FileDescriptor>(); }},
       {"the port cannot be read",
        [&] {
          unbound_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-         return std::optional<Socket>(Socket(unbound_fd));
+         return std::optional<FileDescriptor>(FileDescriptor(unbound_fd));
        }},
   };
   for (const Case& c : cases) {
