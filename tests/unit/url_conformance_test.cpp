@@ -37,6 +37,16 @@ std::optional<json> ReadJson(const fs::path& path) {
 
 const fs::path ConformanceDir = VEXMOR_CONFORMANCE_DIR;
 
+// The standard's data file `name`, parsed; a missing one fails the test.
+std::optional<json> ConformanceCases(const char* name) {
+  const fs::path file = ConformanceDir / name;
+  if (!fs::exists(file)) {
+    ADD_FAILURE() << "no URL test data at " << file << " (set VEXMOR_CONFORMANCE_DIR)";
+    return std::nullopt;
+  }
+  return ReadJson(file);
+}
+
 std::optional<Url> ParseCopy(const std::string& input, const Url* base) {
   return Url::Parse(testing::ExactCopy(input).view(), base);
 }
@@ -93,11 +103,10 @@ int RunUrlCases(const json& cases, int& total) {
 }
 
 TEST(UrlConformance, UrlTestData) {
-  const fs::path file = ConformanceDir / "urltestdata.json";
-  if (!fs::exists(file))
-    GTEST_FAIL() << "no URL test data at " << file << " (set VEXMOR_CONFORMANCE_DIR)";
+  const std::optional<json> cases = ConformanceCases("urltestdata.json");
+  if (!cases) return;
   int total = 0;
-  int passed = RunUrlCases(*ReadJson(file), total);
+  int passed = RunUrlCases(*cases, total);
   std::cout << "urltestdata.json: " << passed << " of " << total << " pass\n";
 }
 
@@ -113,12 +122,11 @@ TEST(UrlConformance, ExtraCases) {
 // "https://" + input + "/x" (the hostname, or failure), and through domain to
 // ASCII for the cases that are about UTS #46 alone.
 TEST(UrlConformance, ToAscii) {
-  const fs::path file = ConformanceDir / "toascii.json";
-  if (!fs::exists(file))
-    GTEST_FAIL() << "no URL test data at " << file << " (set VEXMOR_CONFORMANCE_DIR)";
+  const std::optional<json> loaded = ConformanceCases("toascii.json");
+  if (!loaded) return;
   int total = 0;
   int passed = 0;
-  const json cases = *ReadJson(file);
+  const json& cases = *loaded;
   for (const json& test : cases) {
     if (!test.is_object()) continue;
     ++total;
@@ -164,12 +172,11 @@ TEST(UrlConformance, ToAscii) {
 // The UTF-8 column of percent-encoding.json, as its harness checks it: the
 // input in both the query and the fragment of a special URL.
 TEST(UrlConformance, PercentEncoding) {
-  const fs::path file = ConformanceDir / "percent-encoding.json";
-  if (!fs::exists(file))
-    GTEST_FAIL() << "no URL test data at " << file << " (set VEXMOR_CONFORMANCE_DIR)";
+  const std::optional<json> loaded = ConformanceCases("percent-encoding.json");
+  if (!loaded) return;
   int total = 0;
   int passed = 0;
-  const json cases = *ReadJson(file);
+  const json& cases = *loaded;
   for (const json& test : cases) {
     if (!test.is_object() || !test.at("output").contains("utf-8")) continue;
     ++total;
@@ -190,9 +197,8 @@ TEST(UrlConformance, PercentEncoding) {
 // newer than the Unicode data of the ICU in use cannot pass (ICU treats it
 // as unassigned, hence disallowed); such cases are listed, not hidden.
 TEST(UrlConformance, IdnaTestV2) {
-  const fs::path file = ConformanceDir / "IdnaTestV2.json";
-  if (!fs::exists(file))
-    GTEST_FAIL() << "no URL test data at " << file << " (set VEXMOR_CONFORMANCE_DIR)";
+  const std::optional<json> loaded = ConformanceCases("IdnaTestV2.json");
+  if (!loaded) return;
   auto knows_every_character = [](const std::string& text) {
     for (int32_t i = 0, length = static_cast<int32_t>(text.size()); i < length;) {
       UChar32 cp;
@@ -204,7 +210,7 @@ TEST(UrlConformance, IdnaTestV2) {
   int total = 0;
   int passed = 0;
   std::vector<std::string> beyond_icu;
-  const json cases = *ReadJson(file);
+  const json& cases = *loaded;
   for (const json& test : cases) {
     if (!test.is_object()) continue;
     const std::string input = test.at("input").get<std::string>();
