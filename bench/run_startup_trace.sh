@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The shell's critical path from exec to the first request, cold and warm
 # beside the engine floor's (bench/startup_trace.py), on a display and session bus of its own.
-#   bench/run_startup_trace.sh BUILD_DIR [--runs N]
+#   bench/run_startup_trace.sh BUILD_DIR [--runs N] [--handovers N]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:?usage: run_startup_trace.sh BUILD_DIR [options]}" && pwd)

@@ -48,6 +48,7 @@ import json
 import os
 import random
 import re
+import select
 import shlex
 import shutil
 import signal
@@ -623,6 +624,19 @@ def quiet_point(samples, not_before, window, rate):
     return quiet
 
 
+def exit_time(proc, timeout):
+    """time.monotonic() when the process ended, seen as it happens (its pidfd becomes
+    readable), or None after `timeout` s. Popen.wait(timeout) would not do: it polls
+    with sleeps that double up to 50 ms, so an exit at 35 ms is seen at 63 ms."""
+    fd = os.pidfd_open(proc.pid)
+    try:
+        poller = select.poll()
+        poller.register(fd, select.POLLIN)
+        return time.monotonic() if poller.poll(timeout * 1000) else None
+    finally:
+        os.close(fd)
+
+
 def handover(vexmor, origin, rundir, display, recorder, exclude, opts):
     """Median time from exec of a second vexmor to its exit 0 while the first runs."""
     rundir.mkdir(parents=True, exist_ok=True)
@@ -646,12 +660,13 @@ def handover(vexmor, origin, rundir, display, recorder, exclude, opts):
             t0 = time.monotonic()
             second = subprocess.Popen([str(vexmor)], env=env, stdin=subprocess.DEVNULL, stdout=log,
                                       stderr=log, start_new_session=True)
-            try:
-                status = second.wait(10)
-            except subprocess.TimeoutExpired:
+            ended = exit_time(second, 10)
+            if ended is None:
                 Tree(second.pid, exclude).end(second)
                 status = "timeout"
-            times.append((time.monotonic() - t0) * 1000)
+            else:
+                status = second.wait()
+            times.append(((ended or time.monotonic()) - t0) * 1000)
             statuses.append(status)
             time.sleep(0.3)
         with recorder.lock:

@@ -16,6 +16,10 @@ loaded and ended in order. The engine floor (--engine) is traced alike, in
 turn with the shell. Medians over the runs are printed per step, with the
 time each step adds to the one before.
 
+Last, the hand-over: later starts of the shell (not under strace) while one
+runs with the page loaded, from their exec to their end as it happens (a
+pidfd), with the steps of their debug log in between.
+
 Run inside dbus-run-session (bench/run_startup_trace.sh does).
 """
 
@@ -119,6 +123,56 @@ def trace_once(argv, extra_env, home_dir, display, recorder, opts, log_dir):
     return {k: (v - exec_wall) * 1000 for k, v in points.items()}
 
 
+HANDOVER_MILESTONES = [
+    "start-up: building the application context",
+    "start-up: application context built",
+    "single-instance: session bus connected",
+    "single-instance: handing over to the running instance",
+    "single-instance: handed over",
+]
+
+
+def trace_handovers(vexmor, origin, display, recorder, opts):
+    """Steps of later starts beside a running shell, ms since each one's exec."""
+    rundir = opts.workdir / "handover"
+    env = sb.fresh_env(os.environ, rundir, display.name)
+    env["VEXMOR_URL"] = origin
+    recorder.reset()
+    with open(rundir / "first.log", "wb") as log:
+        first = subprocess.Popen([str(vexmor)], env=env, stdin=subprocess.DEVNULL, stdout=log,
+                                 stderr=log, start_new_session=True)
+    tree = sb.Tree(first.pid, display.pids())
+    env["G_MESSAGES_DEBUG"] = "vexmor"
+    day = datetime.date.today()
+    traces = []
+    try:
+        with recorder.cond:
+            recorder.cond.wait_for(lambda: recorder.load is not None, timeout=opts.timeout)
+            if recorder.load is None:
+                raise SystemExit(f"the running shell did not load the page; see {rundir}")
+        time.sleep(1.0)
+        for i in range(opts.handovers):
+            log_path = rundir / f"later-{i}.log"
+            with open(log_path, "wb") as log:
+                exec_wall, exec_mono = time.time(), time.monotonic()
+                later = subprocess.Popen([str(vexmor)], env=env, stdin=subprocess.DEVNULL,
+                                         stdout=log, stderr=log, start_new_session=True)
+                ended = sb.exit_time(later, 10)
+            if ended is None or later.wait(10) != 0:
+                raise SystemExit(f"a later start did not hand over; see {log_path}")
+            points = {"ended (the process is gone)": exec_wall + ended - exec_mono}
+            for line in log_path.read_text(errors="replace").splitlines():
+                m = DEBUG_LINE.search(line)
+                for milestone in HANDOVER_MILESTONES:
+                    if m and m.group(5).startswith(milestone) and milestone not in points:
+                        points[milestone] = wall_of_debug(m, day)
+            traces.append({k: (v - exec_wall) * 1000 for k, v in points.items()})
+            time.sleep(0.3)
+    finally:
+        tree.end(first)
+    return traces
+
+
 class WallRecorder(sb.Recorder):
     """The benchmark's recorder, with wall-clock times to line up with the logs."""
 
@@ -139,8 +193,12 @@ class WallRecorder(sb.Recorder):
 
 def print_path(name, traces):
     print(f"\n{name}: median of {len(traces)} traces, ms since exec (step: time since the line before)")
-    labels = sorted({k for t in traces for k in t},
-                    key=lambda k: statistics.median(t[k] for t in traces if k in t))
+    # By median; ties (the debug log has milliseconds) by the mean, then in
+    # the order the steps were read.
+    seen = list(dict.fromkeys(k for t in traces for k in t))
+    labels = sorted(seen, key=lambda k: (statistics.median(t[k] for t in traces if k in t),
+                                         statistics.mean(t[k] for t in traces if k in t),
+                                         seen.index(k)))
     before = 0.0
     for label in labels:
         at = statistics.median(t[label] for t in traces if label in t)
@@ -154,6 +212,7 @@ def main():
     ap.add_argument("--engine", type=Path, help="the engine floor (bench/engine_floor.c), traced alike")
     ap.add_argument("--workdir", type=Path, required=True)
     ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--handovers", type=int, default=10, help="later starts traced beside a running shell")
     ap.add_argument("--timeout", type=float, default=30.0)
     opts = ap.parse_args()
     if "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
@@ -182,11 +241,14 @@ def main():
                                                        recorder, opts, opts.workdir / f"{name}-cold-{i}-log"))
                 traces[name, "warm"].append(trace_once(argv, env, opts.workdir / f"{name}-warm", display,
                                                        recorder, opts, opts.workdir / f"{name}-warm-{i}-log"))
+        handovers = trace_handovers(opts.vexmor, origin, display, recorder, opts) if opts.handovers > 0 else []
     finally:
         display.close()
         server.shutdown()
     for (name, mode), runs in traces.items():
         print_path(f"{name}, {mode} ({'fresh HOME' if mode == 'cold' else 'the HOME of an earlier start'})", runs)
+    if handovers:
+        print_path("vexmor, a later start that hands over (debug log to the millisecond)", handovers)
     print(f"\nload average {os.getloadavg()[0]:.1f} at the end")
 
 

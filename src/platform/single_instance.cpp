@@ -1,8 +1,10 @@
 #include "platform/single_instance.h"
 
-#include <algorithm>
+#include <signal.h>
+#include <sys/time.h>
+#include <unistd.h>
+
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "core/product.h"
@@ -12,6 +14,36 @@
 
 namespace vexmor::platform {
 namespace {
+
+// The running instance did not answer in time: said on stderr, status 1. Runs
+// as a signal handler, so only async-signal-safe calls.
+void GiveUpOnRunningInstance(int) {
+  static constexpr char message[] = "vexmor: the running Vexmor does not answer\n";
+  if (write(STDERR_FILENO, message, sizeof message - 1) < 0) {
+    // Nothing more can be said; the status tells it.
+  }
+  _exit(1);
+}
+
+// Registering with a running instance asks it for its actions and waits 25 s
+// for the answer, then fails; handing over waits on it again. A stopped
+// instance would hold this start that long and abort it. So the registration
+// and the hand-over are given RunningInstanceAnswerTimeout, after which the
+// start gives up; a start that becomes the running instance lifts the limit.
+void LimitWaitForRunningInstance() {
+  signal(SIGALRM, GiveUpOnRunningInstance);
+  const auto ms = RunningInstanceAnswerTimeout.count();
+  itimerval limit{};
+  limit.it_value.tv_sec = static_cast<time_t>(ms / 1000);
+  limit.it_value.tv_usec = static_cast<suseconds_t>(ms % 1000 * 1000);
+  setitimer(ITIMER_REAL, &limit, nullptr);
+}
+
+void LiftWaitLimit() {
+  const itimerval off{};
+  setitimer(ITIMER_REAL, &off, nullptr);
+  signal(SIGALRM, SIG_DFL);
+}
 
 class SingleInstance final : public Facility {
  public:
@@ -37,11 +69,10 @@ class SingleInstance final : public Facility {
       g_clear_error(&error);
       return failure;
     }
-    if (!RunningInstanceAnswers(bus)) {
-      std::fprintf(stderr, "vexmor: the running Vexmor does not answer\n");
-      std::exit(1);
-    }
+    g_debug("single-instance: session bus connected");
+    LimitWaitForRunningInstance();
     if (!g_application_register(gapp, nullptr, &error)) {
+      LiftWaitLimit();
       Problem failure{error ? error->message : "registration on the session bus failed"};
       g_clear_error(&error);
       return failure;
@@ -50,6 +81,7 @@ class SingleInstance final : public Facility {
       g_debug("single-instance: handing over to the running instance");
       HandOver(gapp, app.args());
     }
+    LiftWaitLimit();
     g_debug("single-instance: the running instance");
     app_ = &app;
     g_signal_connect(gapp, "command-line", G_CALLBACK(OnCommandLine), this);
@@ -57,44 +89,18 @@ class SingleInstance final : public Facility {
   }
 
  private:
-  // Registering with a running instance asks it for its actions and waits
-  // 25 s for the answer, then fails; a stopped instance would hold this start
-  // that long and abort it. So the owner of the application's name, if any,
-  // is asked the same first, with a short limit. Only a timeout counts as no
-  // answer: any other failure is left to the registration.
-  static bool RunningInstanceAnswers(GDBusConnection* bus) {
-    GError* error = nullptr;
-    GVariant* owner = g_dbus_connection_call_sync(
-        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-        "GetNameOwner", g_variant_new("(s)", std::string(Identifier).c_str()),
-        G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
-    if (!owner) {  // no running instance
-      g_clear_error(&error);
-      return true;
-    }
-    const gchar* unique_name = nullptr;
-    g_variant_get(owner, "(&s)", &unique_name);
-    std::string object_path = "/" + std::string(Identifier);
-    std::replace(object_path.begin(), object_path.end(), '.', '/');
-    GVariant* actions = g_dbus_connection_call_sync(
-        bus, unique_name, object_path.c_str(), "org.gtk.Actions", "DescribeAll", nullptr, nullptr,
-        G_DBUS_CALL_FLAGS_NONE, static_cast<gint>(RunningInstanceAnswerTimeout.count()), nullptr,
-        &error);
-    g_variant_unref(owner);
-    if (actions) g_variant_unref(actions);
-    const bool timed_out = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT);
-    g_clear_error(&error);
-    return !timed_out;
-  }
-
   // Sends the command line and working directory to the running instance,
-  // waits for it to take them, and ends this process.
+  // waits for it to take them, and ends this process. Nothing of this process
+  // needs tearing down: the output is flushed and the exit handlers of the
+  // libraries (about a millisecond of a hand-over) are skipped.
   [[noreturn]] static void HandOver(GApplication* gapp, const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     g_application_run(gapp, static_cast<int>(args.size()), argv.data());
-    std::exit(0);
+    g_debug("single-instance: handed over");
+    std::fflush(nullptr);
+    _exit(0);
   }
 
   static gint OnCommandLine(GApplication* gapp, GApplicationCommandLine* command_line,

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/application_context.h"
 #include "core/assets/asset_table.h"
 #include "core/product.h"
 #include "platform/webview/web_profile.h"
@@ -27,6 +28,14 @@ namespace vexmor::test {
 namespace {
 
 std::string home;
+int object_warnings = 0;
+
+// The type system's warnings (a cast of what is no object, a signal of a
+// freed one): reads of freed objects inside GLib, where no sanitizer sees them.
+void CountObjectWarning(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
+  ++object_warnings;
+  g_log_default_handler(domain, level, message, nullptr);
+}
 
 void WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -76,6 +85,8 @@ bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeo
 
 std::string TestHome() { return home; }
 
+int ObjectWarnings() { return object_warnings; }
+
 Reply Html(std::string_view title, std::string_view body, std::string_view head) {
   const std::string html = "<!doctype html><html><head><meta charset=utf-8><title>" +
                            std::string(title) + "</title>" + std::string(head) + "</head><body>" +
@@ -84,6 +95,18 @@ Reply Html(std::string_view title, std::string_view body, std::string_view head)
       "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\n"
       "Connection: close\r\nContent-Length: " +
       std::to_string(html.size()) + "\r\n\r\n" + html};
+}
+
+Reply Attachment(std::string_view name, std::string_view body, std::size_t length,
+                 Reply::Then then) {
+  return {
+      "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+      "Content-Disposition: attachment; filename=\"" +
+          std::string(name) +
+          "\"\r\nCache-Control: no-store\r\nConnection: close\r\n"
+          "Content-Length: " +
+          std::to_string(length ? length : body.size()) + "\r\n\r\n" + std::string(body),
+      then};
 }
 
 TestServer::TestServer(std::uint16_t port) {
@@ -170,6 +193,21 @@ void TestServer::Answer(int connection) {
   }
   // A waiting test sees the request at once.
   g_main_context_wakeup(nullptr);
+}
+
+std::string DownloadsFolder() { return home + "/Downloads"; }
+
+platform::Application& TestApplication() {
+  static std::unique_ptr<platform::Application> app = [] {
+    auto built =
+        platform::ApplicationBuilder().Build(MakeApplicationContext(std::nullopt), {"vexmor"});
+    if (auto* error = std::get_if<Problem>(&built)) {
+      fprintf(stderr, "no application: %s\n", error->what.c_str());
+      std::abort();
+    }
+    return std::move(std::get<std::unique_ptr<platform::Application>>(built));
+  }();
+  return *app;
 }
 
 std::uint16_t ClosedPort() {
@@ -351,6 +389,11 @@ void SetEnvironment() {
     setenv(name, path.c_str(), 1);
   }
   std::filesystem::permissions(home + "/runtime", std::filesystem::perms::owner_all);
+  // Downloads are saved under HOME, where the desktop's own set-up puts them.
+  std::filesystem::create_directories(home + "/Downloads");
+  FILE* dirs = fopen((home + "/.config/user-dirs.dirs").c_str(), "w");
+  fputs("XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n", dirs);
+  fclose(dirs);
   // No session bus (nor one started for the test), no accessibility bus, no
   // dconf, no proxy: nothing outside the test's folder and 127.0.0.1.
   setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + home + "/no-bus").c_str(), 1);
@@ -376,7 +419,12 @@ int main(int argc, char** argv) {
   }
   setenv("DISPLAY", display.c_str(), 1);
   int result = 1;
+  g_log_set_handler("GLib-GObject", GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL),
+                    vexmor::test::CountObjectWarning, nullptr);
   if (gtk_init_check(nullptr, nullptr)) {
+    // Made before any web context: making it sets the environment, which
+    // the engine's threads read.
+    vexmor::test::TestApplication();
     result = RUN_ALL_TESTS();
   } else {
     fprintf(stderr, "no display at %s\n", display.c_str());

@@ -16,6 +16,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "platform/application.h"
 #include "url/url.h"
 
 namespace vexmor::test {
@@ -24,6 +25,10 @@ using namespace std::chrono_literals;
 
 // Runs the main loop until `done` holds or `timeout` passes; whether it holds.
 bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 30s);
+
+// The warnings and criticals of the GLib type system so far: each is a read
+// of an object that is gone (or never was), which the sanitizers cannot see.
+int ObjectWarnings();
 
 // The temporary folder that stands for HOME and the XDG directories.
 std::string TestHome();
@@ -37,6 +42,11 @@ struct Reply {
 
 // An HTML page with `title` whose body is `body`, closed after it.
 Reply Html(std::string_view title, std::string_view body = "", std::string_view head = "");
+
+// A file to save: `body` under `name`, announced as `length` bytes (the
+// body's own length when not given), as an attachment.
+Reply Attachment(std::string_view name, std::string_view body, std::size_t length = 0,
+                 Reply::Then then = Reply::Then::Close);
 
 // An HTTP server on 127.0.0.1 in a thread of its own; unknown paths get 404.
 class TestServer {
@@ -70,6 +80,13 @@ class TestServer {
   std::vector<int> held_;
   std::thread thread_;
 };
+
+// The folder downloads are saved in, under the test's HOME.
+std::string DownloadsFolder();
+
+// The shell's application as the features see it (made once, never run):
+// for the features that ask for one, such as the download callback.
+platform::Application& TestApplication();
 
 // A port on 127.0.0.1 that nothing listens on (for now).
 std::uint16_t ClosedPort();

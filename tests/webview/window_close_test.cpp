@@ -1,13 +1,15 @@
 // The window closed while each feature is busy: nothing the features left
-// behind (timers, a connection under way, a prompt, the find bar, the
-// engine's late reports) reads what went with the window. Meaningful under
-// the sanitizers, where a read of freed memory ends the test.
+// behind (timers, a connection under way, a download, a prompt, the find bar,
+// the engine's late reports) reads what went with the window. Meaningful under the sanitizers,
+// where a read of freed memory ends the test, and by the type system's warnings, which tell of the
+// reads of freed objects inside GLib that no sanitizer sees.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 
 #include "core/settings.h"
+#include "platform/webview/downloads/download_callback.h"
 #include "platform/webview/navigation/navigation_callback.h"
 #include "platform/webview/page/find_bar.h"
 #include "platform/webview/page/page_keys.h"
@@ -68,6 +70,17 @@ TEST(WindowCloseTest, WhileEachFeatureIsBusyLeavesNothingBehind) {
          gtk_entry_set_text(GTK_ENTRY(entries[0]), "word");
        },
        1s},
+      {"a download under way, the server holding its body",
+       [](TestWindow& window, TestServer& server, platform::FindBar&) {
+         webkit_web_view_download_uri(window.view(), server.Url("/download").c_str());
+         ASSERT_TRUE(RunUntil([&] {
+           return !FindWidgets(GTK_WIDGET(platform::BottomBars(window.view())),
+                               GTK_TYPE_PROGRESS_BAR)
+                       .empty() &&
+                  server.Requests("/download") == 1;
+         }));
+       },
+       1s},
   };
   for (const Busy& busy : cases) {
     SCOPED_TRACE(busy.why);
@@ -75,11 +88,15 @@ TEST(WindowCloseTest, WhileEachFeatureIsBusyLeavesNothingBehind) {
     server.Route("/silent", Reply{"", Reply::Then::Hold});
     server.Route("/dropped", Reply{"", Reply::Then::Close});
     server.Route("/page", Html("page", "a word and a word"));
+    server.Route("/download",
+                 Attachment("held.bin", std::string(4096, 'x'), 1 << 20, Reply::Then::Hold));
     testing::RecordingOpener opener;
     platform::ShellPreferences preferences(nullptr);
     auto window = std::make_unique<TestWindow>();
     WebKitWebView* view = window->view();
     const url::Url origin = server.Origin();
+    platform::AttachDownloadCallback(window->context(), TestApplication(), opener);
+    platform::AttachFrameDownloadRule(view);
     platform::AttachNavigationCallback(view, std::make_unique<testing::RecordingApplication>(),
                                        origin, opener);
     platform::AttachRecovery(view, origin);
@@ -89,9 +106,13 @@ TEST(WindowCloseTest, WhileEachFeatureIsBusyLeavesNothingBehind) {
     window->Show();
 
     busy.start(*window, server, *bar);
+    const int warnings = ObjectWarnings();
     window.reset();
     RunFor(busy.then);
+    // What was held ends now: the engine's late reports of it come too.
     server.ReleaseHeld();
+    RunFor(200ms);
+    EXPECT_EQ(ObjectWarnings(), warnings);
   }
 }
 

@@ -330,7 +330,9 @@ void ShowFrameDownloadsRefused(WebKitWebView* web_view) {
   gtk_container_add(GTK_CONTAINER(gtk_info_bar_get_content_area(GTK_INFO_BAR(info_bar))), label);
   AddButton(GTK_INFO_BAR(info_bar), texts::DownloadClose, Close);
   g_signal_connect(info_bar, "response", G_CALLBACK(OnFrameRefusedResponse), nullptr);
-  g_signal_connect(info_bar, "destroy", G_CALLBACK(ForgetFrameRefused), web_view);
+  // With the window, the web view can go before the bar: the handler goes with it.
+  g_signal_connect_object(info_bar, "destroy", G_CALLBACK(ForgetFrameRefused), web_view,
+                          GConnectFlags{});
   g_object_set_data(G_OBJECT(web_view), FrameRefusedKey, info_bar);
   gtk_box_pack_end(BottomBars(web_view), info_bar, FALSE, FALSE, 0);
   gtk_widget_show_all(info_bar);
