@@ -229,7 +229,7 @@ class PermissionTest(unittest.TestCase):
 
         self.desktop.close_window(window)
         self.assertEqual(shell.wait(), 0, shell.output())
-        self.assertEqual(self.values()["permissions"],
+        self.assertEqual(self.preferences()["permissions"],
                          {"https://vexmor.com": {"notifications": "allow", "geolocation": "deny"}})
 
         # After a restart both answers stand without a prompt.
