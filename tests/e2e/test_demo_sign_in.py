@@ -69,16 +69,6 @@ class DemoSignInTest(ShellTestCase):
         self.demo = standin.Demo(self.service)
         self.addCleanup(self.demo.close)
 
-    def sign_in_addresses(self, timeout):
-        prefix = self.service.origin + "/api/auth/desktop?"
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            found = [url for url in self.desktop.opened() if url.startswith(prefix)]
-            if found:
-                return found
-            time.sleep(0.05)
-        return []
-
     def follow_first_link_with_keys(self, window):
         """A click on the page's empty margin gives it the keyboard and starts
         the Tab order there; Tab and Return then follow the first link. Tried
