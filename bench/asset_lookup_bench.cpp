@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/asset_table.h"
-#include "core/local_asset_origin.h"
+#include "core/assets/asset_table.h"
+#include "core/assets/local_asset_origin.h"
 
 namespace {
 
@@ -25,13 +25,13 @@ int main() {
   const std::size_t served = table.Lookup("/")->body.size();
   std::printf("local page: %zu bytes stored as Brotli, %zu bytes served\n", stored, served);
 
-  constexpr int kRequests = 20000;
+  constexpr int Requests = 20000;
   for (std::string_view uri : {"vexmor://app.localhost/", "vexmor://app.localhost/some/path",
                                "vexmor://app.localhost/%D0%BF%D1%83%D1%82%D1%8C/x.html"}) {
     std::vector<double> micros;
-    micros.reserve(kRequests);
+    micros.reserve(Requests);
     std::size_t bytes = 0;
-    for (int i = 0; i < kRequests; ++i) {
+    for (int i = 0; i < Requests; ++i) {
       const Clock::time_point start = Clock::now();
       std::optional<Asset> asset = AnswerLocalAssetRequest(table, uri);
       micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
@@ -39,8 +39,8 @@ int main() {
     }
     std::sort(micros.begin(), micros.end());
     std::printf("%-58.*s median %6.2f us  p99 %6.2f us  (%zu bytes served)\n",
-                static_cast<int>(uri.size()), uri.data(), micros[kRequests / 2],
-                micros[kRequests * 99 / 100], bytes);
+                static_cast<int>(uri.size()), uri.data(), micros[Requests / 2],
+                micros[Requests * 99 / 100], bytes);
   }
   return 0;
 }

@@ -23,10 +23,10 @@
 #include <thread>
 #include <vector>
 
-#include "core/callback_listener.h"
-#include "core/callback_request.h"
-#include "core/sign_in_generation.h"
-#include "core/sign_in_secret.h"
+#include "core/sign_in/callback_listener.h"
+#include "core/sign_in/callback_request.h"
+#include "core/sign_in/sign_in_generation.h"
+#include "core/sign_in/sign_in_secret.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ struct RunningListener {
 };
 
 RunningListener StartListener(std::atomic<int>* requests) {
-  std::optional<Socket> socket = OpenLoopbackListener();
+  std::optional<FileDescriptor> socket = OpenLoopbackListener();
   if (!socket) {
     std::fprintf(stderr, "no loopback socket\n");
     std::exit(1);
@@ -61,12 +61,12 @@ RunningListener StartListener(std::atomic<int>* requests) {
   RunningListener listener;
   listener.port = *LocalPort(*socket);
   const uint64_t generation = SignInGeneration.fetch_add(1) + 1;
-  listener.thread = std::thread(
-      RunCallbackListener,
-      ListenerContext{std::make_unique<CountingApplication>(requests),
-                      *url::Url::Parse("https://vexmor.com"), MakeSignInVerifier(),
-                      *std::move(socket), generation},
-      ListenerTiming{});
+  listener.thread =
+      std::thread(RunCallbackListener,
+                  ListenerContext{std::make_unique<CountingApplication>(requests),
+                                  *url::Url::Parse("https://vexmor.com"), MakeSignInVerifier(),
+                                  *std::move(socket), generation},
+                  ListenerTiming{});
   return listener;
 }
 
@@ -117,7 +117,8 @@ void BenchRoundTrip() {
   const std::string rejected_request = Get(listener.port, "/nope");
   const size_t rejected_size = CallbackResponse(Rejection{}).size();
   std::vector<std::chrono::nanoseconds> times;
-  for (int i = 0; i < 1000; ++i) times.push_back(RoundTrip(listener.port, rejected_request, rejected_size));
+  for (int i = 0; i < 1000; ++i)
+    times.push_back(RoundTrip(listener.port, rejected_request, rejected_size));
   const auto accepted = RoundTrip(listener.port, Get(listener.port, "/cb?g=bench-grant"),
                                   CallbackResponse(SignInGrant{}).size());
   listener.thread.join();
@@ -146,22 +147,25 @@ std::vector<int> OpenIdleConnections(uint16_t port, int count) {
 }
 
 void BenchRoundTripBesideIdleConnections() {
-  constexpr int kIdle = 6;
+  constexpr int Idle = 6;
   std::atomic<int> requests{0};
   RunningListener listener = StartListener(&requests);
-  const std::vector<int> idle = OpenIdleConnections(listener.port, kIdle);
+  const std::vector<int> idle = OpenIdleConnections(listener.port, Idle);
   const std::string rejected_request = Get(listener.port, "/nope");
   const size_t rejected_size = CallbackResponse(Rejection{}).size();
   std::vector<std::chrono::nanoseconds> times;
-  for (int i = 0; i < 1000; ++i) times.push_back(RoundTrip(listener.port, rejected_request, rejected_size));
-  RoundTrip(listener.port, Get(listener.port, "/cb?g=bench-grant"), CallbackResponse(SignInGrant{}).size());
+  for (int i = 0; i < 1000; ++i)
+    times.push_back(RoundTrip(listener.port, rejected_request, rejected_size));
+  RoundTrip(listener.port, Get(listener.port, "/cb?g=bench-grant"),
+            CallbackResponse(SignInGrant{}).size());
   listener.thread.join();
   for (int fd : idle) ::close(fd);
 
   std::sort(times.begin(), times.end());
-  std::printf("callback round trip beside %d idle connections, 1000 rejected: p50 %.1f us, p99 %.1f us, "
-              "max %.1f us\n",
-              kIdle, Micros(times[499]), Micros(times[989]), Micros(times.back()));
+  std::printf(
+      "callback round trip beside %d idle connections, 1000 rejected: p50 %.1f us, p99 %.1f us, "
+      "max %.1f us\n",
+      Idle, Micros(times[499]), Micros(times[989]), Micros(times.back()));
 }
 
 // The accepted return's round trip while `idle` connections send nothing and

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/navigation_policy.h"
-#include "core/service_origin.h"
+#include "core/navigation/navigation_policy.h"
+#include "core/navigation/service_origin.h"
 
 namespace {
 
@@ -23,21 +23,22 @@ std::vector<std::string> ReadLines(const std::string& path) {
 }
 
 double MedianNsPerDecision(const std::vector<std::string>& urls, const vexmor::url::Url& origin) {
-  constexpr int kRounds = 31;
-  constexpr int kPasses = 2000;
+  constexpr int Rounds = 31;
+  constexpr int Passes = 2000;
   std::vector<double> samples;
   unsigned sink = 0;
-  for (int round = 0; round < kRounds; ++round) {
+  for (int round = 0; round < Rounds; ++round) {
     const auto start = std::chrono::steady_clock::now();
-    for (int pass = 0; pass < kPasses; ++pass) {
+    for (int pass = 0; pass < Passes; ++pass) {
       for (const std::string& text : urls) {
         if (auto url = vexmor::url::Url::Parse(text)) {
           sink += static_cast<unsigned>(vexmor::NavigationPolicy(*url, origin));
         }
       }
     }
-    const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
-    samples.push_back(elapsed.count() / (kPasses * urls.size()));
+    const std::chrono::duration<double, std::nano> elapsed =
+        std::chrono::steady_clock::now() - start;
+    samples.push_back(elapsed.count() / (Passes * urls.size()));
   }
   std::sort(samples.begin(), samples.end());
   if (sink == 42) std::puts("");  // keeps the work observable

@@ -23,29 +23,14 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 import private_network  # noqa: E402
+from startup_bench import tree_pids  # noqa: E402
 
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 
 
-def tree(pid):
-    found = [pid]
-    try:
-        tasks = os.listdir("/proc/%d/task" % pid)
-    except OSError:
-        return found
-    for task in tasks:
-        try:
-            with open("/proc/%d/task/%s/children" % (pid, task)) as f:
-                for child in f.read().split():
-                    found += tree(int(child))
-        except OSError:
-            pass
-    return found
-
-
 def cpu_ticks(pid):
     total = 0
-    for member in tree(pid):
+    for member in tree_pids([pid]):
         try:
             with open("/proc/%d/stat" % member) as f:
                 fields = f.read().rsplit(")", 1)[1].split()

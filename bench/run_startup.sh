@@ -18,15 +18,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/vexmor-startup.XXXXXX")
 # The document portal may still be unmounting its FUSE folder under the runtime dir.
 trap 'rm -rf "$work" 2>/dev/null || { sleep 1; rm -rf "$work"; }' EXIT
 
-# Nothing of the real user's is read or written: HOME and every XDG directory
-# point into the temporary folder (each run then gets fresh ones below it).
-export HOME="$work/home"
-export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
-export XDG_CACHE_HOME="$HOME/.cache" XDG_STATE_HOME="$HOME/.local/state"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset WAYLAND_DISPLAY DISPLAY VEXMOR_URL
+. "$here/private_home.sh"
+private_home "$work"
 
 # The session's own services (portal, accessibility bus) write to the output of
 # dbus-run-session: that goes to a log, while the driver keeps the caller's

@@ -14,13 +14,8 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/vexmor-trace.XXXXXX")
 trap 'rm -rf "$work" 2>/dev/null || { sleep 1; rm -rf "$work"; }' EXIT
 
-export HOME="$work/home"
-export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
-export XDG_CACHE_HOME="$HOME/.cache" XDG_STATE_HOME="$HOME/.local/state"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset WAYLAND_DISPLAY DISPLAY VEXMOR_URL
+. "$here/private_home.sh"
+private_home "$work"
 
 dbus-run-session -- sh -c 'exec python3 "$@" >&3 2>&4 3>&- 4>&-' sh \
   "$here/startup_trace.py" --vexmor "$build/vexmor" --engine "$build/bench/engine_floor" --workdir "$work/trace" "$@" \

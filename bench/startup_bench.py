@@ -60,6 +60,8 @@ import time
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE.parent / "tests" / "e2e"))
+from xvfb import start_xvfb  # noqa: E402
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 PR_SET_CHILD_SUBREAPER = 36
 START_PATH = "/console/code"
@@ -419,28 +421,13 @@ class Display:
     """Xvfb with openbox, both ended by pid."""
 
     def __init__(self, workdir):
-        # A display number of our own, away from the low ones that -displayfd
-        # hands out to other sessions on this machine: a server that takes over
-        # a number replaces its socket file, and the sandboxed web process can
-        # reach X only through that file (the abstract socket is not visible
-        # from its network namespace).
-        rng = random.Random()
-        number = next(n for n in (rng.randrange(100, 1000) for _ in range(1000))
-                      if not Path(f"/tmp/.X{n}-lock").exists() and not Path(f"/tmp/.X11-unix/X{n}").exists())
-        r, w = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", f":{number}", "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-displayfd", str(w)],
-            pass_fds=[w], stdout=subprocess.DEVNULL, stderr=open(workdir / "xvfb.log", "wb"))
-        os.close(w)
-        reported = b""
-        while not reported.endswith(b"\n"):
-            chunk = os.read(r, 16)
-            if not chunk:
-                raise SystemExit("Xvfb did not start (see xvfb.log)")
-            reported += chunk
-        os.close(r)
-        self.name = ":" + reported.decode().strip()
-        self.socket = Path(f"/tmp/.X11-unix/X{reported.decode().strip()}")
+        # A display number of our own, as the e2e tests take one: the sandboxed
+        # web process can reach X only through its socket file.
+        log = open(workdir / "xvfb.log", "wb")
+        self.xvfb, self.name = start_xvfb(
+            lambda argv, **kw: subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=log, **kw),
+            "1920x1080x24")
+        self.socket = Path(f"/tmp/.X11-unix/X{self.name[1:]}")
         env = dict(os.environ, DISPLAY=self.name)
         self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
                                    stderr=open(workdir / "openbox.log", "wb"))
@@ -479,19 +466,23 @@ def fresh_env(base, rundir, display):
 
 # ---- the browsers -------------------------------------------------------------------
 
-def machine_offers_gpu():
-    """The shell's rule (platform/hardware_acceleration.cpp): a DRM render node this
-    user may open, and software GL not forced."""
-    forced = os.environ.get("LIBGL_ALWAYS_SOFTWARE", "") not in ("", "0")
-    nodes = Path("/dev/dri").glob("renderD*") if Path("/dev/dri").is_dir() else []
-    return not forced and any(os.access(n, os.R_OK | os.W_OK) for n in nodes)
+def floor_env(engine):
+    """Without a GPU the shell switches the engine's GL paths off for itself; the
+    engine floor gets the same switches, so that it measures the engine rather
+    than GL emulated in software. They are the shell's own choice, as
+    compositing_choice (built beside the engine floor) prints it; none with a GPU."""
+    printed = subprocess.run([str(Path(engine).with_name("compositing_choice"))],
+                             capture_output=True, text=True, check=True).stdout
+    return dict(line.split("=", 1) for line in printed.splitlines())
 
 
-# Without a GPU the shell switches the engine's GL paths off for itself (the same
-# switches in its environment); the engine floor gets them too, so that it measures
-# the engine rather than GL emulated in software.
-NO_GPU_ENV = {"GDK_GL": "disable", "WEBKIT_DISABLE_COMPOSITING_MODE": "1",
-              "WEBKIT_DISABLE_DMABUF_RENDERER": "1"}
+def compositing_note(engine):
+    if not engine:
+        return "no engine floor"
+    switches = floor_env(engine)
+    if not switches:
+        return "a GPU"
+    return "no GPU: engine floor with " + " ".join(k + "=" + v for k, v in switches.items())
 
 
 def browser_commands(vexmor, engine, origin, also):
@@ -509,8 +500,8 @@ def browser_commands(vexmor, engine, origin, also):
     if vexmor:
         cmds["vexmor"] = lambda d: ([str(vexmor)], {"VEXMOR_URL": origin})
     if engine:
-        floor_env = {} if machine_offers_gpu() else NO_GPU_ENV
-        cmds["engine"] = lambda d: ([str(engine), url], dict(floor_env))
+        switches = floor_env(engine)
+        cmds["engine"] = lambda d: ([str(engine), url], dict(switches))
     cmds["MiniBrowser"] = lambda d: ([MINIBROWSER, url], {})
     # Nothing may call out: no sync, updates, first-run pages, default-browser
     # check, reliability beacons, crash reports or metrics uploads.
@@ -855,7 +846,7 @@ def main():
     print(f"page {len(page)} bytes at {origin}{START_PATH}; display {display.name}; "
           f"{opts.runs} runs each ({', '.join(opts.modes)}) after {max(opts.warmup, 1)} warm-up round(s); "
           f"load average {os.getloadavg()[0]:.1f} on {os.cpu_count()} cores; "
-          f"{'a GPU' if machine_offers_gpu() else 'no GPU: engine floor with ' + ' '.join(k + '=' + v for k, v in NO_GPU_ENV.items())}",
+          f"{compositing_note(engine)}",
           file=sys.stdout, flush=True)
 
     results = []

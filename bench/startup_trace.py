@@ -228,8 +228,7 @@ def main():
     url = origin + sb.START_PATH
     browsers = {"vexmor": ([str(opts.vexmor)], {"VEXMOR_URL": origin})}
     if opts.engine and opts.engine.exists():
-        browsers["engine floor"] = ([str(opts.engine), url],
-                                    {} if sb.machine_offers_gpu() else dict(sb.NO_GPU_ENV))
+        browsers["engine floor"] = ([str(opts.engine), url], sb.floor_env(opts.engine))
     traces = {(name, mode): [] for name in browsers for mode in ("cold", "warm")}
     try:
         for name, (argv, env) in browsers.items():

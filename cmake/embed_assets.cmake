@@ -64,7 +64,7 @@ endif()
 set(content "// Generated at build time from ${folder}/ by cmake/embed_assets.cmake; do not edit.
 #include <cstdint>
 
-#include \"core/asset_table.h\"
+#include \"core/assets/asset_table.h\"
 
 namespace vexmor {
 namespace {

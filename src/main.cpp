@@ -15,7 +15,7 @@
 #include "platform/second_instance.h"
 #include "platform/single_instance.h"
 #include "platform/web_view_module.h"
-#include "platform/window_state.h"
+#include "platform/window_state/window_state.h"
 
 int main(int argc, char** argv) {
   using namespace vexmor;
@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
   ApplicationContext context = BuildContextOnStartupThread();
 
   auto built = std::move(builder).Build(std::move(context), std::move(command_line));
-  if (auto* error = std::get_if<BuildError>(&built)) Fatal("error while running Vexmor: " + error->text);
+  if (auto* error = std::get_if<Problem>(&built))
+    Fatal("error while running Vexmor: " + error->what);
   return std::get<std::unique_ptr<Application>>(built)->Run();
 }

@@ -34,9 +34,11 @@ Output Answer(const std::string& line) {
   json request = json::parse(ReplaceLoneSurrogates(line), nullptr, /*allow_exceptions=*/false);
   if (request.is_discarded()) return Error("the line is not valid JSON");
   if (!request.is_object()) return Error("the line is not a JSON object");
-  if (!request.contains("input") || !request["input"].is_string()) return Error("\"input\" must be a string");
+  if (!request.contains("input") || !request["input"].is_string())
+    return Error("\"input\" must be a string");
   const json base_value = request.value("base", json());
-  if (!base_value.is_null() && !base_value.is_string()) return Error("\"base\" must be a string or null");
+  if (!base_value.is_null() && !base_value.is_string())
+    return Error("\"base\" must be a string or null");
 
   std::optional<Url> base;
   if (base_value.is_string()) {

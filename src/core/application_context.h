@@ -4,14 +4,14 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "core/asset_table.h"
+#include "core/assets/asset_table.h"
 #include "core/permission_model.h"
 
 namespace vexmor {
@@ -44,6 +44,7 @@ struct ApplicationConfig {
   std::array<std::string_view, 5> packaging_icons;
 };
 
+// Carried by the context only: the package itself is described by CMake.
 struct PackageDescription {
   std::string name;
   SemanticVersion version;

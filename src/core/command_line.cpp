@@ -11,8 +11,8 @@ namespace vexmor {
 CommandLineAction ReadCommandLine(const std::vector<std::string>& command_line) {
   for (size_t i = 1; i < command_line.size(); ++i) {
     const std::string& argument = command_line[i];
-    if (argument == "--") break;                                   // rule 1
-    if (argument == "--help") return CommandLineAction::Help;      // rule 2
+    if (argument == "--") break;                               // rule 1
+    if (argument == "--help") return CommandLineAction::Help;  // rule 2
     if (argument == "--version") return CommandLineAction::Version;
   }
   return CommandLineAction::Run;  // rule 3

@@ -6,9 +6,13 @@
 
 namespace vexmor {
 
+bool IsHandedOverScheme(std::string_view scheme) {
+  return std::find(HandedOverSchemes.begin(), HandedOverSchemes.end(), scheme) !=
+         HandedOverSchemes.end();
+}
+
 bool IsExternalScheme(std::string_view scheme) {
-  return url::IsHttpOrHttpsScheme(scheme) ||
-         std::find(HandedOverSchemes.begin(), HandedOverSchemes.end(), scheme) != HandedOverSchemes.end();
+  return url::IsHttpOrHttpsScheme(scheme) || IsHandedOverScheme(scheme);
 }
 
 void OpenExternal(const url::Url& url, Opener& opener) {

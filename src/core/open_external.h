@@ -17,6 +17,10 @@ class Opener {
   virtual void Open(const std::string& uri) = 0;
 };
 
+// Whether `scheme` is one of HandedOverSchemes ("mailto", "tg"), which go to
+// their handlers and never load in the window.
+bool IsHandedOverScheme(std::string_view scheme);
+
 // Whether `scheme` is one of the schemes handed to the system: "http",
 // "https" and HandedOverSchemes.
 bool IsExternalScheme(std::string_view scheme);

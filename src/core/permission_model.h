@@ -1,7 +1,8 @@
 // The command bridge's permission model: catalogues of permissions per
 // command family, and the grant table that says which permission applies to
 // which window, web view and page origin. The shell grants nothing, so every
-// call a page makes through the bridge is refused.
+// call a page makes through the bridge is refused: by the same lookup that a
+// grant would pass, which is why the model exists with an empty table.
 #pragma once
 
 #include <optional>
@@ -54,9 +55,6 @@ class PermissionModel {
   // nullopt when a grant allows the call; otherwise the refusal the page gets,
   // "Command <command> not allowed by ACL".
   std::optional<std::string> Refusal(const CommandCall& call) const;
-
-  // Kept only because the application context carries the model; the shell never reads it.
-  const std::vector<PermissionCatalogue>& catalogues() const { return catalogues_; }
 
  private:
   bool IsGranted(std::string_view family, std::string_view command, const CommandCall& call) const;

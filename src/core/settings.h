@@ -17,13 +17,13 @@ inline constexpr std::array<std::string_view, 2> LoopbackHosts = {"127.0.0.1", "
 
 // The service's apex domain first, then its www, api and cf hosts. Over
 // "https" they count as the service's own.
-inline constexpr std::array<std::string_view, 4> ServiceHosts = {
-    "vexmor.com", "www.vexmor.com", "api.vexmor.com", "cf.vexmor.com"};
+inline constexpr std::array<std::string_view, 4> ServiceHosts = {"vexmor.com", "www.vexmor.com",
+                                                                 "api.vexmor.com", "cf.vexmor.com"};
 
 inline constexpr std::string_view StartPath = "/console/code";
 
-inline constexpr std::array<std::string_view, 2> SignInStartPaths = {
-    "/api/auth/google/start", "/api/auth/github/start"};
+inline constexpr std::array<std::string_view, 2> SignInStartPaths = {"/api/auth/google/start",
+                                                                     "/api/auth/github/start"};
 inline constexpr std::string_view DesktopSignInPath = "/api/auth/desktop";
 inline constexpr std::string_view RedeemPath = "/api/auth/desktop/redeem";
 // The path on the sign-in listener's port that the browser returns to.
@@ -54,8 +54,8 @@ inline constexpr std::chrono::seconds BlankWindowLifetime{10};
 
 // The web process extension and the window: the names of its messages (each
 // with one string: the refused URL, the clicked link's URL, the form's
-// action, the refused download's URL), and the URI a refused main-frame request is rewritten to, which no
-// one serves, so its load fails and the page stays as it was.
+// action, the refused download's URL), and the URI a refused main-frame request is rewritten to,
+// which no one serves, so its load fails and the page stays as it was.
 inline constexpr std::string_view NavigationRefusedMessage = "vexmor.navigation-refused";
 inline constexpr std::string_view FrameLinkClickedMessage = "vexmor.frame-link-clicked";
 inline constexpr std::string_view FrameFormSubmittedMessage = "vexmor.frame-form-submitted";
@@ -74,11 +74,12 @@ inline constexpr std::string_view MainWindowLabel = "main";
 inline constexpr std::string_view WindowStateFileName = ".window-state.json";
 
 // The shell's own preferences (zoom, permission answers), beside the state.
-inline constexpr std::string_view ShellSettingsFileName = "settings.json";
+// Its name on disk is the one earlier versions wrote, so their files are read.
+inline constexpr std::string_view PreferencesFileName = "settings.json";
 // A change of the preferences is written once this long has passed without a
 // further one, off the main thread, so a burst of zoom steps is one write.
-inline constexpr std::chrono::milliseconds ShellSettingsWriteDelay{500};
-// The largest settings or state file read: far beyond what the shell writes,
+inline constexpr std::chrono::milliseconds PreferencesWriteDelay{500};
+// The largest preferences or state file read: far beyond what the shell writes,
 // so a larger one is not the shell's and is set aside unread.
 inline constexpr std::size_t MaxStoredFileBytes = 1 << 20;
 

@@ -1,6 +1,6 @@
 // Every text the shell itself shows a person (its own pages, bars, prompts,
 // notifications), in the product's language. The sign-in return pages keep
-// theirs beside their response bytes (core/callback_request.cpp), the local
+// theirs beside their response bytes (core/sign_in/callback_request.cpp), the local
 // page in www/index.html.
 #pragma once
 

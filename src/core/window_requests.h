@@ -13,8 +13,9 @@ namespace vexmor {
 struct WindowRequest {
   enum class Kind { Navigate, Unminimize, Show, Focus };
   Kind kind;
-  std::string url;               // for Navigate only
-  std::string activation_token;  // for Focus only: the desktop's token for the start that asked, if any
+  std::string url;  // for Navigate only
+  std::string
+      activation_token;  // for Focus only: the desktop's token for the start that asked, if any
 };
 
 class ApplicationHandle {

@@ -24,7 +24,8 @@ G_DEFINE_TYPE(HandingOverApplication, handing_over_application, G_TYPE_APPLICATI
 
 // Runs in the later start, as it sends its command line.
 void AddPlatformData(GApplication* application, GVariantBuilder* builder) {
-  G_APPLICATION_CLASS(handing_over_application_parent_class)->add_platform_data(application, builder);
+  G_APPLICATION_CLASS(handing_over_application_parent_class)
+      ->add_platform_data(application, builder);
   for (const auto& [variable, key] : {std::pair{"XDG_ACTIVATION_TOKEN", ActivationTokenKey},
                                       std::pair{"DESKTOP_STARTUP_ID", StartupIdKey}}) {
     const char* value = std::getenv(variable);
@@ -43,8 +44,8 @@ void handing_over_application_init(HandingOverApplication*) {}
 }  // namespace
 
 GApplication* NewApplicationHandingOverTokens(const char* application_id, GApplicationFlags flags) {
-  return G_APPLICATION(g_object_new(handing_over_application_get_type(), "application-id", application_id,
-                                    "flags", flags, nullptr));
+  return G_APPLICATION(g_object_new(handing_over_application_get_type(), "application-id",
+                                    application_id, "flags", flags, nullptr));
 }
 
 void TakeOwnActivationToken() {

@@ -23,15 +23,14 @@ ApplicationBuilder& ApplicationBuilder::SetStartupHook(StartupHook hook) {
   return *this;
 }
 
-std::variant<std::unique_ptr<Application>, BuildError> ApplicationBuilder::Build(
+std::variant<std::unique_ptr<Application>, Problem> ApplicationBuilder::Build(
     ApplicationContext context, std::vector<std::string> args) && {
   ChooseCompositingPath();
-  std::unique_ptr<Application> app(new Application(std::move(context), std::move(args),
-                                                   std::move(facilities_),
-                                                   std::move(startup_hook_)));
+  std::unique_ptr<Application> app(new Application(
+      std::move(context), std::move(args), std::move(facilities_), std::move(startup_hook_)));
   for (const auto& facility : app->facilities_) {
     if (auto error = facility->Initialise(*app)) {
-      return BuildError{std::string(facility->Name()) + ": " + error->text};
+      return Problem{std::string(facility->Name()) + ": " + error->what};
     }
   }
   // The display is opened once the facilities are set up, so a later start
@@ -43,7 +42,7 @@ std::variant<std::unique_ptr<Application>, BuildError> ApplicationBuilder::Build
       const char* value = std::getenv(variable);
       if (value) tried += (tried.empty() ? "" : " ") + std::string(variable) + "=" + value;
     }
-    return BuildError{"cannot open display: " + (tried.empty() ? std::string("none set") : tried)};
+    return Problem{"cannot open display: " + (tried.empty() ? std::string("none set") : tried)};
   }
   g_debug("start-up: display opened");
   TakeOwnActivationToken();
@@ -57,7 +56,8 @@ Application::Application(ApplicationContext context, std::vector<std::string> ar
       args_(std::move(args)),
       facilities_(std::move(facilities)),
       startup_hook_(std::move(startup_hook)),
-      app_(NewApplicationHandingOverTokens(std::string(Identifier).c_str(), G_APPLICATION_DEFAULT_FLAGS)) {}
+      app_(NewApplicationHandingOverTokens(std::string(Identifier).c_str(),
+                                           G_APPLICATION_DEFAULT_FLAGS)) {}
 
 Application::~Application() { g_object_unref(app_); }
 
@@ -93,7 +93,7 @@ void Application::OnActivate(GApplication*, gpointer self) {
   if (app->started_) return;
   app->started_ = true;
   if (app->startup_hook_) {
-    if (auto error = app->startup_hook_(*app)) Fatal("Failed to setup app: " + error->text);
+    if (auto error = app->startup_hook_(*app)) Fatal("Failed to setup app: " + error->what);
   }
 }
 

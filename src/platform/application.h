@@ -18,26 +18,19 @@
 #include <gtk/gtk.h>
 
 #include "core/application_context.h"
+#include "core/problem.h"
 #include "core/window_requests.h"
 #include "platform/facility.h"
 #include "platform/window_directory.h"
 
 namespace vexmor::platform {
 
-struct SetupError {
-  std::string text;
-};
-
 class Application;
 
 // Called once on the main thread when the application is first activated, as
 // its event loop starts; an error ends the program with
 // "Failed to setup app: <error>".
-using StartupHook = std::function<std::optional<SetupError>(Application&)>;
-
-struct BuildError {
-  std::string text;
-};
+using StartupHook = std::function<std::optional<Problem>(Application&)>;
 
 class ApplicationBuilder {
  public:
@@ -48,8 +41,8 @@ class ApplicationBuilder {
   // Creates the GApplication, initialises the facilities (a later start
   // hands over and ends in the first of them) and opens the display. `args`
   // is the command line as the process got it.
-  std::variant<std::unique_ptr<Application>, BuildError> Build(ApplicationContext context,
-                                                               std::vector<std::string> args) &&;
+  std::variant<std::unique_ptr<Application>, Problem> Build(ApplicationContext context,
+                                                            std::vector<std::string> args) &&;
 
  private:
   std::vector<std::unique_ptr<Facility>> facilities_;

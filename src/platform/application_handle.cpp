@@ -36,7 +36,8 @@ void CarryOut(const WindowEntry& entry, const WindowRequest& request) {
       gtk_widget_show(GTK_WIDGET(entry.window));
       break;
     case WindowRequest::Kind::Focus:
-      if (!request.activation_token.empty()) SetActivationToken(entry.window, request.activation_token);
+      if (!request.activation_token.empty())
+        SetActivationToken(entry.window, request.activation_token);
       // The keys go to the page again, wherever they were before.
       gtk_widget_grab_focus(entry.web_view);
       gtk_window_present_with_time(entry.window, PresentTime(entry.window));
@@ -46,7 +47,8 @@ void CarryOut(const WindowEntry& entry, const WindowRequest& request) {
 
 gboolean RunQueuedRequest(gpointer data) {
   auto* queued = static_cast<QueuedRequest*>(data);
-  if (const WindowEntry* entry = queued->windows->Find(queued->label)) CarryOut(*entry, queued->request);
+  if (const WindowEntry* entry = queued->windows->Find(queued->label))
+    CarryOut(*entry, queued->request);
   return G_SOURCE_REMOVE;
 }
 

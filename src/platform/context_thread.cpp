@@ -40,7 +40,8 @@ ApplicationContext BuildContextOnStartupThread() {
   int error = pthread_create(&thread, &attr, MakeContext, &context);
   pthread_attr_destroy(&attr);
   if (error) ThreadFailure(error);
-  if (int join_error = pthread_join(thread, nullptr)) Fatal("startup thread: " + std::string(std::strerror(join_error)));
+  if (int join_error = pthread_join(thread, nullptr))
+    Fatal("startup thread: " + std::string(std::strerror(join_error)));
   g_debug("start-up: application context built");
   return std::move(*context);
 }

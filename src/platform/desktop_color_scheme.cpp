@@ -76,8 +76,7 @@ void OnBus(GObject*, GAsyncResult* result, gpointer data) {
   // Read rather than ReadOne, which only the portal's second version has.
   g_dbus_connection_call(bus, PortalName, PortalPath, SettingsInterface, "Read",
                          g_variant_new("(ss)", AppearanceNamespace, ColorSchemeKey),
-                         G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, OnRead,
-                         data);
+                         G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, OnRead, data);
 }
 
 }  // namespace

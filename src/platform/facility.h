@@ -9,13 +9,11 @@
 
 #include <gtk/gtk.h>
 
+#include "core/problem.h"
+
 namespace vexmor::platform {
 
 class Application;
-
-struct FacilityError {
-  std::string text;
-};
 
 class Facility {
  public:
@@ -27,7 +25,7 @@ class Facility {
   // Called once while the application is built, in registration order,
   // before the display is opened (GTK is not initialised yet) and before any
   // window exists. An error stops the build.
-  virtual std::optional<FacilityError> Initialise(Application& app) = 0;
+  virtual std::optional<Problem> Initialise(Application& app) = 0;
 
   // Called on the main thread for every window the application creates, after
   // it is built and before it is shown.

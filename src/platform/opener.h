@@ -17,7 +17,7 @@ namespace vexmor::platform {
 class OpenerFacility final : public Facility, public Opener {
  public:
   std::string_view Name() const override { return "opener"; }
-  std::optional<FacilityError> Initialise(Application&) override { return std::nullopt; }
+  std::optional<Problem> Initialise(Application&) override { return std::nullopt; }
 
   // A failure (no handler, a handler that fails to start) is logged and told
   // to the failure listener, if one is set.

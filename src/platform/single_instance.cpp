@@ -51,7 +51,7 @@ class SingleInstance final : public Facility {
 
   std::string_view Name() const override { return "single-instance"; }
 
-  std::optional<FacilityError> Initialise(Application& app) override {
+  std::optional<Problem> Initialise(Application& app) override {
     GApplication* gapp = app.g_application();
     // The running instance gets every later start's command line; its own
     // command line activates it.
@@ -64,8 +64,8 @@ class SingleInstance final : public Facility {
     // and a second connection would cost another handshake.
     g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     if (!bus) {
-      FacilityError failure{std::string("cannot connect to the session bus: ") +
-                            (error ? error->message : "unknown error")};
+      Problem failure{std::string("cannot connect to the session bus: ") +
+                      (error ? error->message : "unknown error")};
       g_clear_error(&error);
       return failure;
     }
@@ -73,7 +73,7 @@ class SingleInstance final : public Facility {
     LimitWaitForRunningInstance();
     if (!g_application_register(gapp, nullptr, &error)) {
       LiftWaitLimit();
-      FacilityError failure{error ? error->message : "registration on the session bus failed"};
+      Problem failure{error ? error->message : "registration on the session bus failed"};
       g_clear_error(&error);
       return failure;
     }

@@ -16,10 +16,9 @@ namespace vexmor::platform {
 
 // Called in the running instance, on the main thread, for every later start,
 // with its activation token (empty when it had none).
-using SecondInstanceHandler = std::function<void(ApplicationHandle& app,
-                                                 std::vector<std::string> args,
-                                                 std::string cwd,
-                                                 std::string activation_token)>;
+using SecondInstanceHandler =
+    std::function<void(ApplicationHandle& app, std::vector<std::string> args, std::string cwd,
+                       std::string activation_token)>;
 
 std::unique_ptr<Facility> MakeSingleInstanceFacility(SecondInstanceHandler handler);
 

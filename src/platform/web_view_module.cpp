@@ -36,7 +36,7 @@ std::vector<std::string> ModuleCandidates() {
 
 }  // namespace
 
-std::optional<SetupError> OpenMainWindow(Application& app) {
+std::optional<Problem> OpenMainWindow(Application& app) {
   g_debug("start-up: event loop started, loading the web view module");
   std::string failure = "cannot load the web view";
   void* module = nullptr;
@@ -54,10 +54,10 @@ std::optional<SetupError> OpenMainWindow(Application& app) {
     g_debug("web view module not loaded from %s: %s", path.c_str(), reason.c_str());
     failure += "; " + path + ": " + reason;
   }
-  if (!module) return SetupError{failure};
+  if (!module) return Problem{failure};
   auto entry = reinterpret_cast<OpenMainWindowEntry>(dlsym(module, OpenMainWindowEntryName));
-  if (!entry) return SetupError{failure + ": " + OpenMainWindowEntryName + " not found"};
-  std::optional<SetupError> result;
+  if (!entry) return Problem{failure + ": " + OpenMainWindowEntryName + " not found"};
+  std::optional<Problem> result;
   entry(&app, &result);
   return result;  // the module stays loaded for the life of the process
 }

@@ -13,10 +13,10 @@ namespace vexmor::platform {
 // The start-up hook: loads the module and lets it resolve the service origin
 // and open the one window, labelled "main", on the service's start page. A
 // module that cannot be loaded is its error, naming the paths it tried.
-std::optional<SetupError> OpenMainWindow(Application& app);
+std::optional<Problem> OpenMainWindow(Application& app);
 
 // The module's entry (platform/webview/main_window.h).
-using OpenMainWindowEntry = void (*)(Application* app, std::optional<SetupError>* result);
+using OpenMainWindowEntry = void (*)(Application* app, std::optional<Problem>* result);
 inline constexpr char OpenMainWindowEntryName[] = "vexmor_open_main_window";
 
 }  // namespace vexmor::platform

@@ -21,7 +21,9 @@ struct WindowEntry {
 
 class WindowDirectory {
  public:
-  void Add(std::string label, WindowEntry entry) { windows_.insert_or_assign(std::move(label), entry); }
+  void Add(std::string label, WindowEntry entry) {
+    windows_.insert_or_assign(std::move(label), entry);
+  }
   void Remove(std::string_view label);
   const WindowEntry* Find(std::string_view label) const;
   std::vector<GtkWindow*> Windows() const;

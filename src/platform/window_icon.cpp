@@ -34,8 +34,8 @@ std::optional<int> SquareImageSize(std::string_view name) {
 
 // The name of the image nearest to `size`, the larger one on a tie.
 std::optional<std::string> NearestImage(GResource* resources, const std::string& prefix, int size) {
-  char** children =
-      g_resource_enumerate_children(resources, prefix.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+  char** children = g_resource_enumerate_children(resources, prefix.c_str(),
+                                                  G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
   if (children == nullptr) return std::nullopt;
   std::optional<std::string> best;
   int best_size = 0;
@@ -44,7 +44,8 @@ std::optional<std::string> NearestImage(GResource* resources, const std::string&
     if (!image_size) continue;
     const int distance = std::abs(*image_size - size);
     const int best_distance = std::abs(best_size - size);
-    if (!best || distance < best_distance || (distance == best_distance && *image_size > best_size)) {
+    if (!best || distance < best_distance ||
+        (distance == best_distance && *image_size > best_size)) {
       best = *child;
       best_size = *image_size;
     }
@@ -108,9 +109,9 @@ std::optional<WindowIcon> MakeDefaultWindowIcon() {
 
 void SetDefaultWindowIcon(const WindowIcon& icon) {
   GBytes* bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
-  GObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_bytes(
-      bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
-      static_cast<int>(icon.height), static_cast<int>(icon.width) * 4));
+  GObjectPtr<GdkPixbuf> pixbuf(
+      gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
+                                static_cast<int>(icon.height), static_cast<int>(icon.width) * 4));
   g_bytes_unref(bytes);
   gtk_window_set_default_icon(pixbuf.get());
 }

@@ -34,31 +34,32 @@ constexpr int HexValue(char c) {
 
 // Byte classes for the checks made on every byte of a host.
 namespace byte_class {
-constexpr uint8_t kForbiddenHost = 1;    // https://url.spec.whatwg.org/#forbidden-host-code-point
-constexpr uint8_t kForbiddenDomain = 2;  // https://url.spec.whatwg.org/#forbidden-domain-code-point
+constexpr uint8_t ForbiddenHost = 1;    // https://url.spec.whatwg.org/#forbidden-host-code-point
+constexpr uint8_t ForbiddenDomain = 2;  // https://url.spec.whatwg.org/#forbidden-domain-code-point
 
 constexpr std::array<uint8_t, 256> Build() {
   std::array<uint8_t, 256> t{};
   // Forbidden host code points: NUL, TAB, LF, CR, space, #, /, :, <, >, ?,
   // @, [, \, ], ^, |. Each is also a forbidden domain code point.
-  for (char c : {'\0', '\t', '\n', '\r', ' ', '#', '/', ':', '<', '>', '?', '@', '[', '\\', ']', '^', '|'}) {
-    t[static_cast<uint8_t>(c)] = kForbiddenHost | kForbiddenDomain;
+  for (char c :
+       {'\0', '\t', '\n', '\r', ' ', '#', '/', ':', '<', '>', '?', '@', '[', '\\', ']', '^', '|'}) {
+    t[static_cast<uint8_t>(c)] = ForbiddenHost | ForbiddenDomain;
   }
   // Forbidden domain code points add the C0 controls, % and DEL.
-  for (int c = 0; c < 0x20; ++c) t[c] |= kForbiddenDomain;
-  t['%'] |= kForbiddenDomain;
-  t[0x7F] |= kForbiddenDomain;
+  for (int c = 0; c < 0x20; ++c) t[c] |= ForbiddenDomain;
+  t['%'] |= ForbiddenDomain;
+  t[0x7F] |= ForbiddenDomain;
   return t;
 }
-inline constexpr std::array<uint8_t, 256> kTable = Build();
+inline constexpr std::array<uint8_t, 256> Table = Build();
 }  // namespace byte_class
 
 constexpr bool IsForbiddenHostCodePoint(char c) {
-  return (byte_class::kTable[static_cast<uint8_t>(c)] & byte_class::kForbiddenHost) != 0;
+  return (byte_class::Table[static_cast<uint8_t>(c)] & byte_class::ForbiddenHost) != 0;
 }
 
 constexpr bool IsForbiddenDomainCodePoint(char c) {
-  return (byte_class::kTable[static_cast<uint8_t>(c)] & byte_class::kForbiddenDomain) != 0;
+  return (byte_class::Table[static_cast<uint8_t>(c)] & byte_class::ForbiddenDomain) != 0;
 }
 
 // Whether every byte is below 0x80; eight bytes are looked at per step.

@@ -29,20 +29,22 @@ const UIDNA* Processor(BeStrict be_strict) {
     }
     return idna;
   };
-  constexpr uint32_t kOptions = UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ | UIDNA_NONTRANSITIONAL_TO_ASCII |
-                                UIDNA_NONTRANSITIONAL_TO_UNICODE;
-  static const UIDNA* const lenient = open(kOptions);
-  static const UIDNA* const strict = open(kOptions | UIDNA_USE_STD3_RULES);
+  constexpr uint32_t Options = UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ |
+                               UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_NONTRANSITIONAL_TO_UNICODE;
+  static const UIDNA* const lenient = open(Options);
+  static const UIDNA* const strict = open(Options | UIDNA_USE_STD3_RULES);
   return be_strict == BeStrict::Yes ? strict : lenient;
 }
 
 // The ICU errors that fail Unicode ToASCII with the standard's options.
 uint32_t FatalErrors(BeStrict be_strict) {
   // CheckHyphens is false: hyphens anywhere are fine.
-  uint32_t ignored = UIDNA_ERROR_LEADING_HYPHEN | UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4;
+  uint32_t ignored =
+      UIDNA_ERROR_LEADING_HYPHEN | UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4;
   // VerifyDnsLength is beStrict.
   if (be_strict == BeStrict::No) {
-    ignored |= UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_TOO_LONG | UIDNA_ERROR_DOMAIN_NAME_TOO_LONG;
+    ignored |=
+        UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_TOO_LONG | UIDNA_ERROR_DOMAIN_NAME_TOO_LONG;
   }
   return ~ignored;
 }
@@ -60,36 +62,36 @@ struct Remap {
   char32_t last;
   char32_t to;
 };
-constexpr Remap kUnicode16Remaps[] = {
-    {0x04C0, 0x04C0, 0x04CF},    // CYRILLIC LETTER PALOCHKA
-    {0x10A0, 0x10C5, 0x2D00},    // GEORGIAN CAPITAL LETTER AN..HOE
-    {0x10C7, 0x10C7, 0x2D27},    // GEORGIAN CAPITAL LETTER YN
-    {0x10CD, 0x10CD, 0x2D2D},    // GEORGIAN CAPITAL LETTER AEN
-    {0x115F, 0x1160, 0},         // HANGUL CHOSEONG FILLER, JUNGSEONG FILLER
-    {0x17B4, 0x17B5, 0},         // KHMER VOWEL INHERENT AQ, AA
-    {0x180E, 0x180E, 0},         // MONGOLIAN VOWEL SEPARATOR
-    {0x1E9E, 0x1E9E, 0x00DF},    // LATIN CAPITAL LETTER SHARP S
-    {0x206A, 0x206F, 0},         // deprecated format characters
-    {0x2132, 0x2132, 0x214E},    // TURNED CAPITAL F
-    {0x2183, 0x2183, 0x2184},    // ROMAN NUMERAL REVERSED ONE HUNDRED
-    {0x3164, 0x3164, 0},         // HANGUL FILLER
-    {0xFFA0, 0xFFA0, 0},         // HALFWIDTH HANGUL FILLER
-    {0x1D173, 0x1D17A, 0},       // MUSICAL SYMBOL BEGIN BEAM..END PHRASE
-    {0x2F868, 0x2F868, 0x36FC},  // CJK COMPATIBILITY IDEOGRAPH-2F868
-    {0x2F874, 0x2F874, 0x5F53},  // CJK COMPATIBILITY IDEOGRAPH-2F874
-    {0x2F91F, 0x2F91F, 0x243AB}, // CJK COMPATIBILITY IDEOGRAPH-2F91F
-    {0x2F95F, 0x2F95F, 0x7AEE},  // CJK COMPATIBILITY IDEOGRAPH-2F95F
-    {0x2F9BF, 0x2F9BF, 0x45D7},  // CJK COMPATIBILITY IDEOGRAPH-2F9BF
+constexpr Remap Unicode16Remaps[] = {
+    {0x04C0, 0x04C0, 0x04CF},     // CYRILLIC LETTER PALOCHKA
+    {0x10A0, 0x10C5, 0x2D00},     // GEORGIAN CAPITAL LETTER AN..HOE
+    {0x10C7, 0x10C7, 0x2D27},     // GEORGIAN CAPITAL LETTER YN
+    {0x10CD, 0x10CD, 0x2D2D},     // GEORGIAN CAPITAL LETTER AEN
+    {0x115F, 0x1160, 0},          // HANGUL CHOSEONG FILLER, JUNGSEONG FILLER
+    {0x17B4, 0x17B5, 0},          // KHMER VOWEL INHERENT AQ, AA
+    {0x180E, 0x180E, 0},          // MONGOLIAN VOWEL SEPARATOR
+    {0x1E9E, 0x1E9E, 0x00DF},     // LATIN CAPITAL LETTER SHARP S
+    {0x206A, 0x206F, 0},          // deprecated format characters
+    {0x2132, 0x2132, 0x214E},     // TURNED CAPITAL F
+    {0x2183, 0x2183, 0x2184},     // ROMAN NUMERAL REVERSED ONE HUNDRED
+    {0x3164, 0x3164, 0},          // HANGUL FILLER
+    {0xFFA0, 0xFFA0, 0},          // HALFWIDTH HANGUL FILLER
+    {0x1D173, 0x1D17A, 0},        // MUSICAL SYMBOL BEGIN BEAM..END PHRASE
+    {0x2F868, 0x2F868, 0x36FC},   // CJK COMPATIBILITY IDEOGRAPH-2F868
+    {0x2F874, 0x2F874, 0x5F53},   // CJK COMPATIBILITY IDEOGRAPH-2F874
+    {0x2F91F, 0x2F91F, 0x243AB},  // CJK COMPATIBILITY IDEOGRAPH-2F91F
+    {0x2F95F, 0x2F95F, 0x7AEE},   // CJK COMPATIBILITY IDEOGRAPH-2F95F
+    {0x2F9BF, 0x2F9BF, 0x45D7},   // CJK COMPATIBILITY IDEOGRAPH-2F9BF
 };
 
 const Remap* FindRemap(char32_t cp) {
-  for (const Remap& row : kUnicode16Remaps) {
+  for (const Remap& row : Unicode16Remaps) {
     if (cp >= row.first && cp <= row.last) return &row;
   }
   return nullptr;
 }
 
-// Applies kUnicode16Remaps to well-formed UTF-8 text; returns false (and
+// Applies Unicode16Remaps to well-formed UTF-8 text; returns false (and
 // leaves `out` alone) when nothing in it needs remapping.
 bool ApplyUnicode16Remaps(std::string_view text, std::string& out) {
   bool changed = false;
@@ -124,8 +126,9 @@ bool DecodesToXnLabel(std::string_view ascii) {
   std::string unicode(ascii.size() * 4 + 16, '\0');
   UErrorCode status = U_ZERO_ERROR;
   UIDNAInfo info = UIDNA_INFO_INITIALIZER;
-  int32_t length = uidna_nameToUnicodeUTF8(Processor(BeStrict::No), ascii.data(), static_cast<int32_t>(ascii.size()),
-                                           unicode.data(), static_cast<int32_t>(unicode.size()), &info, &status);
+  int32_t length = uidna_nameToUnicodeUTF8(Processor(BeStrict::No), ascii.data(),
+                                           static_cast<int32_t>(ascii.size()), unicode.data(),
+                                           static_cast<int32_t>(unicode.size()), &info, &status);
   if (U_FAILURE(status)) return true;  // cannot be checked: treat as failing
   unicode.resize(static_cast<size_t>(length));
   for (size_t start = 0; start <= unicode.size();) {
@@ -148,8 +151,9 @@ std::optional<std::string> UnicodeToAscii(std::string_view domain, BeStrict be_s
   for (int attempt = 0; attempt < 2; ++attempt) {
     UErrorCode status = U_ZERO_ERROR;
     UIDNAInfo info = UIDNA_INFO_INITIALIZER;
-    int32_t length = uidna_nameToASCII_UTF8(Processor(be_strict), domain.data(), static_cast<int32_t>(domain.size()),
-                                            out.data(), static_cast<int32_t>(out.size()), &info, &status);
+    int32_t length = uidna_nameToASCII_UTF8(Processor(be_strict), domain.data(),
+                                            static_cast<int32_t>(domain.size()), out.data(),
+                                            static_cast<int32_t>(out.size()), &info, &status);
     if (status == U_BUFFER_OVERFLOW_ERROR) {
       out.resize(static_cast<size_t>(length));
       continue;

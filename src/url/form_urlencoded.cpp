@@ -47,7 +47,8 @@ QueryPairs ParseFormUrlencoded(std::string_view input) {
     //    empty byte sequence.
     size_t equals = bytes.find('=');
     std::string_view name = bytes.substr(0, equals);
-    std::string_view value = equals == std::string_view::npos ? std::string_view() : bytes.substr(equals + 1);
+    std::string_view value =
+        equals == std::string_view::npos ? std::string_view() : bytes.substr(equals + 1);
     // 4-6. Replace any 0x2B (+) in name and value with 0x20 (SP), and decode
     //      both; append (nameString, valueString) to output.
     output.emplace_back(DecodeFormComponent(name), DecodeFormComponent(value));

@@ -20,7 +20,8 @@ Ipv4Parts SplitOnDots(std::string_view input) {
   size_t start = 0;
   while (true) {
     size_t dot = input.find('.', start);
-    std::string_view item = input.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+    std::string_view item =
+        input.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
     if (parts.count < 5) parts.items[parts.count] = item;
     ++parts.count;
     if (dot == std::string_view::npos) break;
@@ -30,7 +31,7 @@ Ipv4Parts SplitOnDots(std::string_view input) {
 }
 
 // Numbers above this are all the same to the parser: too big for any part.
-constexpr uint64_t kTooBig = uint64_t{1} << 40;
+constexpr uint64_t TooBig = uint64_t{1} << 40;
 
 // https://url.spec.whatwg.org/#ipv4-number-parser
 std::optional<uint64_t> ParseIpv4Number(std::string_view input) {
@@ -65,7 +66,7 @@ std::optional<uint64_t> ParseIpv4Number(std::string_view input) {
     } else {
       return std::nullopt;
     }
-    if (output < kTooBig) output = output * radix + digit;
+    if (output < TooBig) output = output * radix + digit;
   }
   // 9. Return (output, validationError).
   return output;
@@ -138,7 +139,9 @@ std::optional<Ipv6Address> ParseIpv6(std::string_view input) {
   int piece_index = 0;
   int compress = -1;
   size_t pointer = 0;
-  auto c = [&](size_t at) -> int { return at < input.size() ? static_cast<unsigned char>(input[at]) : -1; };
+  auto c = [&](size_t at) -> int {
+    return at < input.size() ? static_cast<unsigned char>(input[at]) : -1;
+  };
   // 5. If c is U+003A (:): if remaining does not start with ":", return
   //    failure; increase pointer by 2, increase pieceIndex by 1 and set
   //    compress to pieceIndex.
@@ -217,7 +220,8 @@ std::optional<Ipv6Address> ParseIpv6(std::string_view input) {
           ++pointer;
         }
         // 5. Set address[pieceIndex] to address[pieceIndex] × 0x100 + ipv4Piece.
-        address.pieces[piece_index] = static_cast<uint16_t>(address.pieces[piece_index] * 0x100 + ipv4_piece);
+        address.pieces[piece_index] =
+            static_cast<uint16_t>(address.pieces[piece_index] * 0x100 + ipv4_piece);
         // 6. Increase numbersSeen by 1.
         ++numbers_seen;
         // 7. If numbersSeen is 2 or 4, increase pieceIndex by 1.
@@ -283,7 +287,7 @@ void SerializeIpv6Append(std::string& out, const Ipv6Address& address) {
       compress = start;
     }
   }
-  static constexpr char kHex[] = "0123456789abcdef";
+  static constexpr char Hex[] = "0123456789abcdef";
   // 3. Let ignore0 be false. 4. For each pieceIndex in the range 0 to 7:
   for (int i = 0; i < 8; ++i) {
     // 2-3. Skip the compressed run, written once as "::" (or ":" after a piece).
@@ -298,7 +302,7 @@ void SerializeIpv6Append(std::string& out, const Ipv6Address& address) {
     for (int shift = 12; shift >= 0; shift -= 4) {
       int digit = (piece >> shift) & 0xF;
       if (digit != 0 || started || shift == 0) {
-        out.push_back(kHex[digit]);
+        out.push_back(Hex[digit]);
         started = true;
       }
     }

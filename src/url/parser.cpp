@@ -85,12 +85,15 @@ bool IsSingleDotSegment(std::string_view s) {
 bool IsDoubleDotSegment(std::string_view s) {
   if (!StartsLikeDotSegment(s)) return false;
   if (s.size() == 2) return s == "..";
-  if (s.size() == 4) return EqualsAsciiCaseInsensitive(s, ".%2e") || EqualsAsciiCaseInsensitive(s, "%2e.");
+  if (s.size() == 4)
+    return EqualsAsciiCaseInsensitive(s, ".%2e") || EqualsAsciiCaseInsensitive(s, "%2e.");
   return s.size() == 6 && EqualsAsciiCaseInsensitive(s, "%2e%2e");
 }
 
 // ASCII alphanumeric, U+002B (+), U+002D (-) or U+002E (.).
-bool IsSchemeCodePoint(char c) { return IsAsciiAlphanumeric(c) || c == '+' || c == '-' || c == '.'; }
+bool IsSchemeCodePoint(char c) {
+  return IsAsciiAlphanumeric(c) || c == '+' || c == '-' || c == '.';
+}
 
 // Trims leading and trailing C0 control or space and removes every ASCII tab
 // or newline, copying only when there is something to remove.
@@ -153,12 +156,16 @@ std::optional<Url> Parser::Parse(std::string_view raw_input, const Url* base) {
   size_t pointer = 0;
   bool special = false;  // whether url's scheme is special, kept current
 
-  auto remaining_starts_with = [&](char ch) { return pointer + 1 < input.size() && input[pointer + 1] == ch; };
+  auto remaining_starts_with = [&](char ch) {
+    return pointer + 1 < input.size() && input[pointer + 1] == ch;
+  };
   auto shorten_path = [&]() {
     // https://url.spec.whatwg.org/#shorten-a-urls-path
     // 3. If url's scheme is "file", path's size is 1, and path[0] is a
     //    normalized Windows drive letter, then return.
-    if (url.scheme_ == "file" && url.path_.size() == 1 && IsNormalizedWindowsDriveLetter(url.path_[0])) return;
+    if (url.scheme_ == "file" && url.path_.size() == 1 &&
+        IsNormalizedWindowsDriveLetter(url.path_[0]))
+      return;
     // 4. Remove path's last item, if any.
     if (!url.path_.empty()) url.path_.pop_back();
   };
@@ -611,7 +618,8 @@ std::optional<Url> Parser::Parse(std::string_view raw_input, const Url* base) {
             std::optional<Host> host = ParseHost(buffer, IsOpaque::No);
             if (!host) return std::nullopt;
             // 3. If host is "localhost", then set host to the empty string.
-            if (const auto* domain = std::get_if<Domain>(&*host); domain && domain->ascii == "localhost") {
+            if (const auto* domain = std::get_if<Domain>(&*host);
+                domain && domain->ascii == "localhost") {
               host = EmptyHost{};
             }
             // 4. Set url's host to host.
@@ -675,7 +683,8 @@ std::optional<Url> Parser::Parse(std::string_view raw_input, const Url* base) {
             // 1. If url's scheme is "file", url's path is empty, and buffer
             //    is a Windows drive letter, then replace the second code
             //    point in buffer with U+003A (:).
-            if (url.path_.empty() && url.scheme_ == "file" && IsWindowsDriveLetter(buffer)) buffer[1] = ':';
+            if (url.path_.empty() && url.scheme_ == "file" && IsWindowsDriveLetter(buffer))
+              buffer[1] = ':';
             // 2. Append buffer to url's path.
             if (url.path_.empty()) url.path_.reserve(4);  // one allocation for most paths
             url.path_.push_back(std::move(buffer));
@@ -731,8 +740,10 @@ std::optional<Url> Parser::Parse(std::string_view raw_input, const Url* base) {
           //    append the result to url's path.
           // NOTE: the run up to the next space, "?" or "#" is encoded in one go.
           size_t end = pointer + 1;
-          while (end < input.size() && input[end] != ' ' && input[end] != '?' && input[end] != '#') ++end;
-          PercentEncodeAppend(url.path_[0], input.substr(pointer, end - pointer), EncodeSet::C0Control);
+          while (end < input.size() && input[end] != ' ' && input[end] != '?' && input[end] != '#')
+            ++end;
+          PercentEncodeAppend(url.path_[0], input.substr(pointer, end - pointer),
+                              EncodeSet::C0Control);
           pointer = end - 1;
         }
         break;

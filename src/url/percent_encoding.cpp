@@ -10,57 +10,60 @@ namespace {
 
 // One bit per encode set; each set includes the ones above it where the
 // standard defines it so.
-constexpr uint8_t Bit(EncodeSet set) { return static_cast<uint8_t>(1u << static_cast<unsigned>(set)); }
+constexpr uint8_t Bit(EncodeSet set) {
+  return static_cast<uint8_t>(1u << static_cast<unsigned>(set));
+}
 
-constexpr uint8_t kC0 = Bit(EncodeSet::C0Control);
-constexpr uint8_t kFragment = Bit(EncodeSet::Fragment);
-constexpr uint8_t kQuery = Bit(EncodeSet::Query);
-constexpr uint8_t kSpecialQuery = Bit(EncodeSet::SpecialQuery);
-constexpr uint8_t kPath = Bit(EncodeSet::Path);
-constexpr uint8_t kUserinfo = Bit(EncodeSet::Userinfo);
-constexpr uint8_t kComponent = Bit(EncodeSet::Component);
-constexpr uint8_t kForm = Bit(EncodeSet::FormUrlencoded);
+constexpr uint8_t C0 = Bit(EncodeSet::C0Control);
+constexpr uint8_t Fragment = Bit(EncodeSet::Fragment);
+constexpr uint8_t Query = Bit(EncodeSet::Query);
+constexpr uint8_t SpecialQuery = Bit(EncodeSet::SpecialQuery);
+constexpr uint8_t Path = Bit(EncodeSet::Path);
+constexpr uint8_t Userinfo = Bit(EncodeSet::Userinfo);
+constexpr uint8_t Component = Bit(EncodeSet::Component);
+constexpr uint8_t Form = Bit(EncodeSet::FormUrlencoded);
 
 // Sets that contain each other, from the widest down.
-constexpr uint8_t kFormAndUp = kForm;
-constexpr uint8_t kComponentAndUp = kFormAndUp | kComponent;
-constexpr uint8_t kUserinfoAndUp = kComponentAndUp | kUserinfo;
-constexpr uint8_t kPathAndUp = kUserinfoAndUp | kPath;
-constexpr uint8_t kQueryAndUp = kPathAndUp | kQuery | kSpecialQuery;
-constexpr uint8_t kAll = kQueryAndUp | kFragment | kC0;
+constexpr uint8_t FormAndUp = Form;
+constexpr uint8_t ComponentAndUp = FormAndUp | Component;
+constexpr uint8_t UserinfoAndUp = ComponentAndUp | Userinfo;
+constexpr uint8_t PathAndUp = UserinfoAndUp | Path;
+constexpr uint8_t QueryAndUp = PathAndUp | Query | SpecialQuery;
+constexpr uint8_t All = QueryAndUp | Fragment | C0;
 
 constexpr std::array<uint8_t, 256> BuildTable() {
   std::array<uint8_t, 256> t{};
   // Bytes of code points above U+007E are in every set.
-  for (int c = 0x80; c < 0x100; ++c) t[c] = kAll;
+  for (int c = 0x80; c < 0x100; ++c) t[c] = All;
   // C0 controls and DEL are in every set.
-  for (int c = 0; c < 0x20; ++c) t[c] = kAll;
-  t[0x7F] = kAll;
+  for (int c = 0; c < 0x20; ++c) t[c] = All;
+  t[0x7F] = All;
   // The fragment set: C0 control set and space, ", <, >, `.
-  for (char c : {' ', '"', '<', '>', '`'}) t[static_cast<uint8_t>(c)] |= kFragment;
+  for (char c : {' ', '"', '<', '>', '`'}) t[static_cast<uint8_t>(c)] |= Fragment;
   // The query set: C0 control set and space, ", #, <, >; the special-query
   // set adds '. Every wider set starts from the query set.
-  for (char c : {' ', '"', '#', '<', '>'}) t[static_cast<uint8_t>(c)] |= kQueryAndUp;
-  t['\''] |= kSpecialQuery;
+  for (char c : {' ', '"', '#', '<', '>'}) t[static_cast<uint8_t>(c)] |= QueryAndUp;
+  t['\''] |= SpecialQuery;
   // The path set: query set and ?, ^, `, {, }.
-  for (char c : {'?', '^', '`', '{', '}'}) t[static_cast<uint8_t>(c)] |= kPathAndUp;
+  for (char c : {'?', '^', '`', '{', '}'}) t[static_cast<uint8_t>(c)] |= PathAndUp;
   // The userinfo set: path set and /, :, ;, =, @, [ to ^, |.
-  for (char c : {'/', ':', ';', '=', '@', '[', '\\', ']', '^', '|'}) t[static_cast<uint8_t>(c)] |= kUserinfoAndUp;
+  for (char c : {'/', ':', ';', '=', '@', '[', '\\', ']', '^', '|'})
+    t[static_cast<uint8_t>(c)] |= UserinfoAndUp;
   // The component set: userinfo set and $ to &, +, ",".
-  for (char c : {'$', '%', '&', '+', ','}) t[static_cast<uint8_t>(c)] |= kComponentAndUp;
+  for (char c : {'$', '%', '&', '+', ','}) t[static_cast<uint8_t>(c)] |= ComponentAndUp;
   // The application/x-www-form-urlencoded set: component set and !, ' to ), ~.
-  for (char c : {'!', '\'', '(', ')', '~'}) t[static_cast<uint8_t>(c)] |= kFormAndUp;
+  for (char c : {'!', '\'', '(', ')', '~'}) t[static_cast<uint8_t>(c)] |= FormAndUp;
   return t;
 }
 
-constexpr std::array<uint8_t, 256> kTable = BuildTable();
+constexpr std::array<uint8_t, 256> Table = BuildTable();
 
-constexpr char kHexUpper[] = "0123456789ABCDEF";
+constexpr char HexUpper[] = "0123456789ABCDEF";
 
 }  // namespace
 
 bool InEncodeSet(char32_t code_point, EncodeSet set) {
-  return code_point >= 0x80 || (kTable[code_point] & Bit(set)) != 0;
+  return code_point >= 0x80 || (Table[code_point] & Bit(set)) != 0;
 }
 
 // https://url.spec.whatwg.org/#string-percent-encode-after-encoding
@@ -74,7 +77,7 @@ void PercentEncodeAppend(std::string& out, std::string_view input, EncodeSet set
   size_t run = 0;
   for (size_t i = 0; i < input.size(); ++i) {
     const auto byte = static_cast<unsigned char>(input[i]);
-    if ((kTable[byte] & mask) == 0 && (byte != 0x20 || !plus)) continue;
+    if ((Table[byte] & mask) == 0 && (byte != 0x20 || !plus)) continue;
     out.append(input.data() + run, i - run);
     run = i + 1;
     if (plus && byte == 0x20) {
@@ -82,7 +85,7 @@ void PercentEncodeAppend(std::string& out, std::string_view input, EncodeSet set
       out.push_back('+');
     } else {
       // 2. Otherwise, if isomorph is in percentEncodeSet, percent-encode byte.
-      const char escape[3] = {'%', kHexUpper[byte >> 4], kHexUpper[byte & 0xF]};
+      const char escape[3] = {'%', HexUpper[byte >> 4], HexUpper[byte & 0xF]};
       out.append(escape, 3);
     }
   }

@@ -17,7 +17,7 @@ struct SpecialScheme {
   bool tuple_origin;  // the origin is (scheme, host, port); "file" leaves it to the implementation
 };
 
-constexpr std::array<SpecialScheme, 6> kSpecialSchemes = {{
+constexpr std::array<SpecialScheme, 6> SpecialSchemes = {{
     {"ftp", 21, true},
     {"file", std::nullopt, false},
     {"http", 80, true},
@@ -27,7 +27,7 @@ constexpr std::array<SpecialScheme, 6> kSpecialSchemes = {{
 }};
 
 const SpecialScheme* FindSpecialScheme(std::string_view scheme) {
-  for (const SpecialScheme& special : kSpecialSchemes) {
+  for (const SpecialScheme& special : SpecialSchemes) {
     if (special.name == scheme) return &special;
   }
   return nullptr;
@@ -44,7 +44,9 @@ std::optional<uint16_t> DefaultPort(std::string_view scheme) {
 
 bool IsHttpOrHttpsScheme(std::string_view scheme) { return scheme == "http" || scheme == "https"; }
 
-std::optional<Url> Url::Parse(std::string_view input, const Url* base) { return Parser::Parse(input, base); }
+std::optional<Url> Url::Parse(std::string_view input, const Url* base) {
+  return Parser::Parse(input, base);
+}
 
 bool Url::IsSpecial() const { return IsSpecialScheme(scheme_); }
 
@@ -215,10 +217,14 @@ std::string UrlApi::host() const {
 }
 
 // https://url.spec.whatwg.org/#dom-url-hostname
-std::string UrlApi::hostname() const { return url_.host() ? SerializeHost(*url_.host()) : std::string(); }
+std::string UrlApi::hostname() const {
+  return url_.host() ? SerializeHost(*url_.host()) : std::string();
+}
 
 // https://url.spec.whatwg.org/#dom-url-port
-std::string UrlApi::port() const { return url_.port() ? std::to_string(*url_.port()) : std::string(); }
+std::string UrlApi::port() const {
+  return url_.port() ? std::to_string(*url_.port()) : std::string();
+}
 
 // https://url.spec.whatwg.org/#dom-url-search
 std::string UrlApi::search() const {

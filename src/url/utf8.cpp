@@ -5,7 +5,7 @@
 namespace vexmor::url {
 namespace {
 
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+constexpr std::string_view Replacement = "\xEF\xBF\xBD";
 
 // The length of the well-formed UTF-8 sequence at `i`, or the number of bytes
 // the Encoding Standard's decoder consumes before it emits U+FFFD (then
@@ -77,7 +77,7 @@ std::string Utf8Sanitize(std::string_view bytes) {
     if (valid) {
       out.append(bytes.substr(i, length));
     } else {
-      out.append(kReplacement);
+      out.append(Replacement);
     }
     i += length;
   }

@@ -641,6 +641,13 @@ class ShellTestCase(unittest.TestCase):
     def serve(self, route, content):
         self.service.routes[route] = content
 
+    def sign_in_addresses(self, timeout=DEFAULT_TIMEOUT):
+        """The sign-in addresses the default handler was given, once it has
+        one; [] when `timeout` passed without."""
+        prefix = self.service.origin + "/api/auth/desktop?"
+        return wait_until(lambda: [url for url in self.desktop.opened() if url.startswith(prefix)],
+                          timeout) or []
+
     def open_shell_on(self, start_page_html):
         """Serves the start page, starts the shell and waits until the page
         reported its marker; returns (shell, window)."""

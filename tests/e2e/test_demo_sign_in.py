@@ -45,21 +45,29 @@ def fetch(url, method="GET", body=None, headers=None):
     return response, text
 
 
+def confirm_in_browser(test, origin, address):
+    """What a browser given the sign-in `address` does: shows the demo's
+    sign-in page, posts its confirmation and follows the redirect to the
+    shell's loopback listener, which answers."""
+    response, text = fetch(address)
+    test.assertEqual(response.status, 200, text)
+    form = Form(text)
+    test.assertEqual(form.method, "POST")
+    response, _ = fetch(origin + form.action, "POST", urllib.parse.urlencode(form.fields),
+                        {"Content-Type": "application/x-www-form-urlencoded"})
+    test.assertEqual(response.status, 303)
+    callback = response.getheader("Location")
+    port = urllib.parse.parse_qs(urllib.parse.urlsplit(address).query)["port"][0]
+    test.assertTrue(callback.startswith("http://127.0.0.1:%s/cb?g=" % port), callback)
+    response, text = fetch(callback)
+    test.assertEqual(response.status, 200, text)
+
+
 class DemoSignInTest(ShellTestCase):
     def setUp(self):
         super().setUp()
         self.demo = standin.Demo(self.service)
         self.addCleanup(self.demo.close)
-
-    def sign_in_addresses(self, timeout):
-        prefix = self.service.origin + "/api/auth/desktop?"
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            found = [url for url in self.desktop.opened() if url.startswith(prefix)]
-            if found:
-                return found
-            time.sleep(0.05)
-        return []
 
     def follow_first_link_with_keys(self, window):
         """A click on the page's empty margin gives it the keyboard and starts
@@ -86,22 +94,9 @@ class DemoSignInTest(ShellTestCase):
         address = self.follow_first_link_with_keys(window)
         self.assertEqual(self.service.requested("/api/auth/google/start"), [])
 
-        # The browser shows the sign-in page; the person confirms it.
-        response, text = fetch(address)
-        self.assertEqual(response.status, 200, text)
-        form = Form(text)
-        self.assertEqual(form.method, "POST")
-        response, _ = fetch(self.service.origin + form.action, "POST",
-                            urllib.parse.urlencode(form.fields),
-                            {"Content-Type": "application/x-www-form-urlencoded"})
-        self.assertEqual(response.status, 303)
-        callback = response.getheader("Location")
-        port = urllib.parse.parse_qs(urllib.parse.urlsplit(address).query)["port"][0]
-        self.assertTrue(callback.startswith("http://127.0.0.1:%s/cb?g=" % port), callback)
-
-        # The browser follows the redirect to the shell's listener.
-        response, text = fetch(callback)
-        self.assertEqual(response.status, 200, text)
+        # The browser shows the sign-in page; the person confirms it, and the
+        # browser follows the redirect to the shell's listener.
+        confirm_in_browser(self, self.service.origin, address)
 
         # The window redeems the grant and is sent back to the console with
         # the session cookie, which the console answers with the demo user.

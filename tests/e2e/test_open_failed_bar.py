@@ -8,14 +8,13 @@ import os
 import sys
 import time
 import unittest
-import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import page_inspector  # noqa: E402
 from desktop_services import click_widget, wait_selection, wait_widget, widget_extents  # noqa: E402
 from harness import ShellTestCase, full_page_link, page, standin  # noqa: E402
 from recovery_views import reserve_port, screenshot  # noqa: E402
-from test_demo_sign_in import Form, fetch  # noqa: E402
+from test_demo_sign_in import confirm_in_browser  # noqa: E402
 
 FOREIGN = "https://127.0.0.2:4443/elsewhere?q=1&r=%D1%8F#part"
 SAYS = "Не удалось открыть ссылку в браузере"
@@ -119,18 +118,7 @@ class SignInWithoutBrowser(ShellTestCase):
 
         # Another browser, given the pasted address: the demo's sign-in page,
         # confirmed, sends it back to the shell's loopback listener.
-        response, text = fetch(address)
-        self.assertEqual(response.status, 200, text)
-        form = Form(text)
-        response, _ = fetch(self.service.origin + form.action, "POST",
-                            urllib.parse.urlencode(form.fields),
-                            {"Content-Type": "application/x-www-form-urlencoded"})
-        self.assertEqual(response.status, 303)
-        callback = response.getheader("Location")
-        port = urllib.parse.parse_qs(urllib.parse.urlsplit(address).query)["port"][0]
-        self.assertTrue(callback.startswith("http://127.0.0.1:%s/cb?g=" % port), callback)
-        response, text = fetch(callback)
-        self.assertEqual(response.status, 200, text)
+        confirm_in_browser(self, self.service.origin, address)
 
         # The window redeems the grant and shows the demo user signed in.
         redeem = self.service.wait_for(lambda r: r.route == "/api/auth/desktop/redeem",

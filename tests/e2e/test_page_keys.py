@@ -94,13 +94,13 @@ class PageKeysCase(ShellTestCase):
             time.sleep(0.05)
         return self.width(name)
 
-    def settings_file(self):
+    def preferences_file(self):
         return os.path.join(self.desktop.xdg["XDG_CONFIG_HOME"], "com.vexmor.desktop",
                             "settings.json")
 
     def kept_zoom(self):
         try:
-            with open(self.settings_file()) as f:
+            with open(self.preferences_file()) as f:
                 return json.load(f)["zoom"]
         except (OSError, ValueError, KeyError):
             return None
@@ -195,7 +195,7 @@ class PageKeysTest(PageKeysCase):
 
         self.desktop.close_window(window)
         self.assertEqual(shell.wait(), 0, shell.output())
-        state = os.path.join(os.path.dirname(self.settings_file()), ".window-state.json")
+        state = os.path.join(os.path.dirname(self.preferences_file()), ".window-state.json")
         with open(state) as f:
             self.assertEqual(list(json.load(f)), ["main"], "the state file keeps its own format")
         since = time.monotonic()
@@ -285,7 +285,7 @@ class PageFirstTest(PageKeysCase):
         self.assertEqual(len(self.service.requested("/page/prevent")), loads, "no reload")
         self.assertEqual(self.reports("prevent", "shown", since), [], "no history move")
         self.assertEqual(self.width("prevent"), 1280, "no zoom")
-        self.assertFalse(os.path.exists(self.settings_file()), "nothing to keep")
+        self.assertFalse(os.path.exists(self.preferences_file()), "nothing to keep")
         self.assertEqual(self.other_windows(window), [], "no print dialog")
         self.assertIsNone(shell.process.poll(), "the window stays open")
         self.assertNotIn("_NET_WM_STATE_FULLSCREEN", self.desktop.window_state(window))

@@ -114,7 +114,7 @@ class PermissionTest(unittest.TestCase):
         self.addCleanup(shell.end)
         return shell
 
-    def settings(self):
+    def preferences(self):
         path = os.path.join(self.desktop.xdg["XDG_CONFIG_HOME"], "com.vexmor.desktop",
                             "settings.json")
         with open(path, encoding="utf-8") as f:
@@ -229,7 +229,7 @@ class PermissionTest(unittest.TestCase):
 
         self.desktop.close_window(window)
         self.assertEqual(shell.wait(), 0, shell.output())
-        self.assertEqual(self.settings()["permissions"],
+        self.assertEqual(self.preferences()["permissions"],
                          {"https://vexmor.com": {"notifications": "allow", "geolocation": "deny"}})
 
         # After a restart both answers stand without a prompt.

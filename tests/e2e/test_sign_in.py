@@ -15,7 +15,7 @@ import time
 import unittest
 import urllib.parse
 
-from harness import ShellTestCase, page
+from harness import ShellTestCase, page, wait_until
 
 BASE64URL_43 = re.compile(r"^[A-Za-z0-9_-]{43}$")
 
@@ -26,23 +26,14 @@ def s256(verifier):
 
 
 class SignInTest(ShellTestCase):
-    def wait_for_sign_in_address(self, timeout=20):
-        prefix = self.service.origin + "/api/auth/desktop?"
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            found = [url for url in self.desktop.opened() if url.startswith(prefix)]
-            if found:
-                return found
-            time.sleep(0.05)
-        self.fail("the default handler got no sign-in address: %r" % self.desktop.opened())
+    def wait_for_sign_in_address(self):
+        found = self.sign_in_addresses()
+        if not found:
+            self.fail("the default handler got no sign-in address: %r" % self.desktop.opened())
+        return found
 
     def wait_until(self, condition, timeout=10):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            if condition():
-                return True
-            time.sleep(0.05)
-        return condition()
+        return bool(wait_until(condition, timeout))
 
     def test_sign_in_through_the_browser_lands_signed_in_in_the_window(self):
         shell, window = self.open_shell_on(page("start"))

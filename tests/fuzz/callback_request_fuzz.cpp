@@ -7,16 +7,16 @@
 #include <string>
 #include <string_view>
 
-#include "core/callback_request.h"
-#include "core/sign_in_urls.h"
+#include "core/sign_in/callback_request.h"
+#include "core/sign_in/sign_in_urls.h"
 
 namespace {
 
-constexpr size_t kRequestBufferSize = 8192;
+constexpr size_t RequestBufferSize = 8192;
 
 bool IsGrantCharacter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-         c == '-' || c == '_' || c == '.';
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '_' || c == '.';
 }
 
 void Check(bool condition) {
@@ -28,7 +28,7 @@ void Check(bool condition) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vexmor;
   const std::string_view received(reinterpret_cast<const char*>(data),
-                                  std::min(size, kRequestBufferSize));
+                                  std::min(size, RequestBufferSize));
   const CallbackOutcome outcome = ParseCallbackRequest(received, 4321);
   Check(!CallbackResponse(outcome).empty());
 

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string_view>
 
-#include "core/asset_table.h"
-#include "core/brotli_decode.h"
-#include "core/local_asset_origin.h"
+#include "core/assets/asset_table.h"
+#include "core/assets/brotli_decode.h"
+#include "core/assets/local_asset_origin.h"
 #include "core/settings.h"
 #include "url/url.h"
 

@@ -28,10 +28,12 @@ void CheckRoundTrip(const Url& url) {
   const std::string href = url.Api().href();
   std::optional<Url> again = Url::Parse(href);
   if (!again) Broken("a serialized URL does not parse", href, "");
-  if (again->Serialize() != href) Broken("reparsing changes the serialization", href, again->Serialize());
+  if (again->Serialize() != href)
+    Broken("reparsing changes the serialization", href, again->Serialize());
   // The getters must not disagree with the serialization's pieces.
   const std::string protocol = url.Api().protocol();
-  if (href.compare(0, protocol.size(), protocol) != 0) Broken("protocol is not a prefix", href, protocol);
+  if (href.compare(0, protocol.size(), protocol) != 0)
+    Broken("protocol is not a prefix", href, protocol);
 }
 
 }  // namespace
@@ -56,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (std::optional<vexmor::url::Host> host = vexmor::url::ParseHost(text, is_opaque)) {
       const std::string serialized = vexmor::url::SerializeHost(*host);
       std::optional<vexmor::url::Host> again = vexmor::url::ParseHost(serialized, is_opaque);
-      if (!again || vexmor::url::SerializeHost(*again) != serialized) Broken("a host does not reparse", serialized, "");
+      if (!again || vexmor::url::SerializeHost(*again) != serialized)
+        Broken("a host does not reparse", serialized, "");
     }
   }
   (void)vexmor::url::DomainToAscii(text, vexmor::url::BeStrict::No);
@@ -66,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // same pairs.
   const vexmor::url::QueryPairs pairs = vexmor::url::ParseFormUrlencoded(text);
   const std::string serialized = vexmor::url::SerializeFormUrlencoded(pairs);
-  if (vexmor::url::ParseFormUrlencoded(serialized) != pairs) Broken("form pairs change on a round trip", std::string(text), serialized);
+  if (vexmor::url::ParseFormUrlencoded(serialized) != pairs)
+    Broken("form pairs change on a round trip", std::string(text), serialized);
 
   // Appending pairs keeps a URL parsable and its query the pairs' serialization.
   if (std::optional<Url> url = Url::Parse("https://example.com/?" + serialized)) {

@@ -6,18 +6,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
-#include "core/asset_table.h"
+#include "core/assets/asset_table.h"
+#include "file_text.h"
 
 namespace vexmor {
 namespace {
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Decodes a stream with the brotli command-line tool, outside the shell's code.
 std::string DecodeWithBrotliTool(std::span<const std::uint8_t> stream) {
@@ -26,7 +21,8 @@ std::string DecodeWithBrotliTool(std::span<const std::uint8_t> stream) {
   if (dir == nullptr) ADD_FAILURE() << "mkdtemp failed";
   const std::filesystem::path stream_path = std::filesystem::path(dir) / "stream.br";
   std::ofstream(stream_path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(stream.data()), static_cast<std::streamsize>(stream.size()));
+      .write(reinterpret_cast<const char*>(stream.data()),
+             static_cast<std::streamsize>(stream.size()));
 
   std::string decoded;
   const std::string command = "brotli --decompress --stdout " + stream_path.string();
@@ -45,7 +41,8 @@ std::string DecodeWithBrotliTool(std::span<const std::uint8_t> stream) {
 TEST(EmbeddedAssetTable, StoredPageDecodesWithTheBrotliToolToTheSourceFile) {
   std::optional<std::span<const std::uint8_t>> stored = EmbeddedAssetTable().Stored("/index.html");
   ASSERT_TRUE(stored.has_value());
-  EXPECT_EQ(DecodeWithBrotliTool(*stored), ReadFile(std::filesystem::path(VEXMOR_SOURCE_DIR) / "www/index.html"));
+  EXPECT_EQ(DecodeWithBrotliTool(*stored),
+            testing::FileText(std::filesystem::path(VEXMOR_SOURCE_DIR) / "www/index.html"));
 }
 
 }  // namespace

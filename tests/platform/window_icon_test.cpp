@@ -11,15 +11,16 @@ namespace {
 
 // The committed PNG of one size as RGBA rows, to compare a loaded icon with.
 std::vector<uint8_t> CommittedImage(int size) {
-  const std::string path =
-      std::string(VEXMOR_SOURCE_DIR) + "/icons/" + std::to_string(size) + "x" + std::to_string(size) + ".png";
+  const std::string path = std::string(VEXMOR_SOURCE_DIR) + "/icons/" + std::to_string(size) + "x" +
+                           std::to_string(size) + ".png";
   GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(path.c_str(), nullptr);
   EXPECT_NE(pixbuf, nullptr) << path;
   if (pixbuf == nullptr) return {};
   std::vector<uint8_t> rgba(static_cast<std::size_t>(size) * size * 4);
   for (int y = 0; y < size; ++y) {
     std::memcpy(rgba.data() + static_cast<std::size_t>(y) * size * 4,
-                gdk_pixbuf_read_pixels(pixbuf) + static_cast<std::size_t>(y) * gdk_pixbuf_get_rowstride(pixbuf),
+                gdk_pixbuf_read_pixels(pixbuf) +
+                    static_cast<std::size_t>(y) * gdk_pixbuf_get_rowstride(pixbuf),
                 static_cast<std::size_t>(size) * 4);
   }
   g_object_unref(pixbuf);
@@ -45,7 +46,8 @@ TEST(LoadWindowIcon, IsRgbaOfTheSizeAskedForFromTheNearestImage) {
       {1, 0, "a single pixel"},
   };
   for (const Case& c : cases) {
-    std::optional<WindowIcon> icon = LoadWindowIcon(EmbeddedResources(), IconResourcePrefix, c.size);
+    std::optional<WindowIcon> icon =
+        LoadWindowIcon(EmbeddedResources(), IconResourcePrefix, c.size);
     ASSERT_TRUE(icon.has_value()) << c.size << " (" << c.why << ")";
     EXPECT_EQ(icon->width, static_cast<uint32_t>(c.size)) << c.why;
     EXPECT_EQ(icon->height, static_cast<uint32_t>(c.size)) << c.why;
@@ -59,7 +61,9 @@ TEST(LoadWindowIcon, IsRgbaOfTheSizeAskedForFromTheNearestImage) {
 TEST(LoadWindowIcon, KeepsTheArtworksTransparencyAndColours) {
   std::optional<WindowIcon> icon = LoadWindowIcon(EmbeddedResources(), IconResourcePrefix, 48);
   ASSERT_TRUE(icon.has_value());
-  auto pixel = [&](int x, int y) { return &icon->rgba[(static_cast<std::size_t>(y) * 48 + x) * 4]; };
+  auto pixel = [&](int x, int y) {
+    return &icon->rgba[(static_cast<std::size_t>(y) * 48 + x) * 4];
+  };
   EXPECT_EQ(pixel(0, 0)[3], 0) << "the rounded corner is transparent";
   const uint8_t* pill = pixel(18, 24);  // inside the left pill
   EXPECT_EQ(pill[3], 255);

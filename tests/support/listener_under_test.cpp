@@ -1,27 +1,27 @@
 #include "listener_under_test.h"
 
 #include "core/fatal.h"
-#include "core/sign_in_generation.h"
-#include "core/sign_in_secret.h"
+#include "core/sign_in/sign_in_generation.h"
+#include "core/sign_in/sign_in_secret.h"
 
 namespace vexmor::testing {
 
 namespace {
 
-constexpr std::string_view kServiceOrigin = "https://vexmor.com";
+constexpr std::string_view ServiceOrigin = "https://vexmor.com";
 
 }  // namespace
 
 ListenerUnderTest::ListenerUnderTest(ListenerTiming timing) : verifier_(MakeSignInVerifier()) {
-  std::optional<Socket> socket = OpenLoopbackListener();
-  std::optional<url::Url> origin = url::Url::Parse(kServiceOrigin);
+  std::optional<FileDescriptor> socket = OpenLoopbackListener();
+  std::optional<url::Url> origin = url::Url::Parse(ServiceOrigin);
   if (!socket || !origin) Fatal("test listener: no loopback socket or a bad origin");
   port_ = LocalPort(*socket).value_or(0);
   const uint64_t generation = SignInGeneration.fetch_add(1) + 1;
-  thread_ = std::thread(RunCallbackListener,
-                        ListenerContext{app_.Clone(), *std::move(origin), verifier_,
-                                        *std::move(socket), generation},
-                        timing);
+  thread_ = std::thread(
+      RunCallbackListener,
+      ListenerContext{app_.Clone(), *std::move(origin), verifier_, *std::move(socket), generation},
+      timing);
 }
 
 ListenerUnderTest::~ListenerUnderTest() {
@@ -35,7 +35,7 @@ bool ListenerUnderTest::WaitUntilEnded(std::chrono::milliseconds timeout) {
 }
 
 std::string ListenerUnderTest::RedeemUrlFor(const std::string& grant) const {
-  return std::string(kServiceOrigin) + "/api/auth/desktop/redeem?g=" + grant + "&v=" + verifier_;
+  return std::string(ServiceOrigin) + "/api/auth/desktop/redeem?g=" + grant + "&v=" + verifier_;
 }
 
 }  // namespace vexmor::testing

@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "core/callback_listener.h"
+#include "core/sign_in/callback_listener.h"
 #include "recording_application.h"
 
 namespace vexmor::testing {

@@ -30,17 +30,18 @@ int ConnectFd(uint16_t port) {
 
 }  // namespace
 
-std::optional<Socket> ConnectLoopback(uint16_t port, std::chrono::milliseconds receive_timeout) {
+std::optional<FileDescriptor> ConnectLoopback(uint16_t port,
+                                              std::chrono::milliseconds receive_timeout) {
   const int fd = ConnectFd(port);
   if (fd < 0) return std::nullopt;
   timeval timeout{};
   timeout.tv_sec = receive_timeout.count() / 1000;
   timeout.tv_usec = (receive_timeout.count() % 1000) * 1000;
   ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-  return Socket(fd);
+  return FileDescriptor(fd);
 }
 
-bool SendAll(const Socket& socket, std::string_view bytes) {
+bool SendAll(const FileDescriptor& socket, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t sent = ::send(socket.fd(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (sent < 0 && errno == EINTR) continue;
@@ -50,7 +51,7 @@ bool SendAll(const Socket& socket, std::string_view bytes) {
   return true;
 }
 
-std::string ReceiveAll(const Socket& socket) {
+std::string ReceiveAll(const FileDescriptor& socket) {
   std::string received;
   char buffer[4096];
   for (;;) {
@@ -62,7 +63,7 @@ std::string ReceiveAll(const Socket& socket) {
 }
 
 std::optional<std::string> Exchange(uint16_t port, std::string_view request) {
-  std::optional<Socket> socket = ConnectLoopback(port);
+  std::optional<FileDescriptor> socket = ConnectLoopback(port);
   if (!socket) return std::nullopt;
   SendAll(*socket, request);
   return ReceiveAll(*socket);

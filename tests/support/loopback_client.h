@@ -8,19 +8,19 @@
 #include <string>
 #include <string_view>
 
-#include "core/loopback_socket.h"
+#include "core/sign_in/loopback_socket.h"
 
 namespace vexmor::testing {
 
 // A blocking connection to 127.0.0.1:port; nothing when the connect fails.
 // Receives on it give up after `receive_timeout`, so a test never hangs.
-std::optional<Socket> ConnectLoopback(uint16_t port,
-                                      std::chrono::milliseconds receive_timeout = std::chrono::seconds(20));
+std::optional<FileDescriptor> ConnectLoopback(
+    uint16_t port, std::chrono::milliseconds receive_timeout = std::chrono::seconds(20));
 
-bool SendAll(const Socket& socket, std::string_view bytes);
+bool SendAll(const FileDescriptor& socket, std::string_view bytes);
 
 // Everything until the peer closes (or a receive fails).
-std::string ReceiveAll(const Socket& socket);
+std::string ReceiveAll(const FileDescriptor& socket);
 
 // Connects, sends the request, and reads the response to its end; nothing when
 // the connection cannot be made.

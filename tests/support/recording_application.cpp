@@ -73,8 +73,8 @@ bool operator==(const RecordedRequest& a, const RecordedRequest& b) {
 }
 
 void PrintTo(const RecordedRequest& request, std::ostream* out) {
-  static constexpr const char* kKinds[] = {"Navigate", "Unminimize", "Show", "Focus"};
-  *out << "{" << request.label << ", " << kKinds[static_cast<int>(request.kind)];
+  static constexpr const char* Kinds[] = {"Navigate", "Unminimize", "Show", "Focus"};
+  *out << "{" << request.label << ", " << Kinds[static_cast<int>(request.kind)];
   if (!request.url.empty()) *out << ", " << request.url;
   *out << "}";
 }

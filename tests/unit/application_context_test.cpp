@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/product.h"
 
 namespace vexmor {
@@ -22,7 +24,11 @@ TEST(ApplicationContext, CarriesTheShellsIdentity) {
 
 TEST(DesktopMarkerScript, IsTheExactTextWithTheProductVersion) {
   EXPECT_EQ(DesktopMarkerScript, "window.__VEXMOR_DESKTOP__ = '1.0.0';");
-  EXPECT_EQ(DesktopMarkerScript.size(), 36u);
+  // The page is told the version the context carries.
+  const SemanticVersion version = MakeApplicationContext(std::nullopt).config.version;
+  EXPECT_EQ(DesktopMarkerScript, "window.__VEXMOR_DESKTOP__ = '" + std::to_string(version.major) +
+                                     "." + std::to_string(version.minor) + "." +
+                                     std::to_string(version.patch) + "';");
 }
 
 TEST(SemanticVersion, ParsesOnlyPlainVersions) {

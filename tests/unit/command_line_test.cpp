@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "core/product.h"
-
 namespace vexmor {
 namespace {
 
@@ -43,8 +41,7 @@ TEST(CommandLine, AnswersHelpAndVersionAndRunsOnAnythingElse) {
 }
 
 TEST(CommandLine, VersionNamesTheProductAndHelpTheOptions) {
-  EXPECT_EQ(CommandLineAnswer(CommandLineAction::Version),
-            std::string(ProductName) + " " + std::string(ProductVersion) + "\n");
+  EXPECT_EQ(CommandLineAnswer(CommandLineAction::Version), "Vexmor 1.0.0\n");
   const std::string usage = CommandLineAnswer(CommandLineAction::Help);
   EXPECT_EQ(usage.rfind("Использование: vexmor [--help | --version]\n", 0), 0u) << usage;
   for (const char* named : {"--help", "--version", "VEXMOR_URL", "G_MESSAGES_DEBUG=vexmor"}) {

@@ -48,11 +48,16 @@ TEST(UrlApi, EmptyAndNullComponents) {
   const Case cases[] = {
       {"empty query and fragment are not null", "https://a/?#", "a", 443, "", "", false},
       {"default port of http", "http://a/", "a", 80, std::nullopt, std::nullopt, false},
-      {"default port given explicitly is dropped", "ws://a:80/", "a", 80, std::nullopt, std::nullopt, false},
-      {"file URL: empty host, no port", "file:///etc/hosts", "", std::nullopt, std::nullopt, std::nullopt, false},
-      {"non-special: no default port", "sc://h/p", "h", std::nullopt, std::nullopt, std::nullopt, false},
-      {"opaque path: null host", "mailto:a@b", std::nullopt, std::nullopt, std::nullopt, std::nullopt, true},
-      {"non-special with empty host", "sc:///p", "", std::nullopt, std::nullopt, std::nullopt, false},
+      {"default port given explicitly is dropped", "ws://a:80/", "a", 80, std::nullopt,
+       std::nullopt, false},
+      {"file URL: empty host, no port", "file:///etc/hosts", "", std::nullopt, std::nullopt,
+       std::nullopt, false},
+      {"non-special: no default port", "sc://h/p", "h", std::nullopt, std::nullopt, std::nullopt,
+       false},
+      {"opaque path: null host", "mailto:a@b", std::nullopt, std::nullopt, std::nullopt,
+       std::nullopt, true},
+      {"non-special with empty host", "sc:///p", "", std::nullopt, std::nullopt, std::nullopt,
+       false},
   };
   for (const Case& row : cases) {
     std::optional<Url> url = ParseCopy(row.input);
@@ -105,15 +110,18 @@ TEST(UrlApi, Origins) {
     bool same;
   };
   const Case cases[] = {
-      {"same scheme, host and default port", "https://vexmor.com/", "https://VEXMOR.com:443/x?y", true},
+      {"same scheme, host and default port", "https://vexmor.com/", "https://VEXMOR.com:443/x?y",
+       true},
       {"another port", "https://vexmor.com/", "https://vexmor.com:8443/", false},
       {"another scheme", "https://vexmor.com/", "http://vexmor.com/", false},
       {"a subdomain", "https://vexmor.com/", "https://www.vexmor.com/", false},
       {"IPv4 forms are one host", "http://127.0.0.1:3000/", "http://127.1:3000/", true},
       {"credentials do not count", "https://u:p@vexmor.com/", "https://vexmor.com/", true},
-      {"blob URL has its inner origin", "blob:https://vexmor.com/uuid", "https://vexmor.com/", true},
+      {"blob URL has its inner origin", "blob:https://vexmor.com/uuid", "https://vexmor.com/",
+       true},
       {"file URLs have opaque origins", "file:///a", "file:///a", false},
-      {"opaque origin is not even equal to itself", "data:text/plain,x", "data:text/plain,x", false},
+      {"opaque origin is not even equal to itself", "data:text/plain,x", "data:text/plain,x",
+       false},
   };
   for (const Case& row : cases) {
     std::optional<Url> a = ParseCopy(row.a);
@@ -121,7 +129,8 @@ TEST(UrlApi, Origins) {
     ASSERT_TRUE(a && b) << row.why;
     EXPECT_EQ(a->GetOrigin() == b->GetOrigin(), row.same) << row.why;
   }
-  EXPECT_EQ(ParseCopy("https://vexmor.com:8443/x")->GetOrigin().Serialize(), "https://vexmor.com:8443");
+  EXPECT_EQ(ParseCopy("https://vexmor.com:8443/x")->GetOrigin().Serialize(),
+            "https://vexmor.com:8443");
   EXPECT_EQ(ParseCopy("http://[::1]/")->GetOrigin().Serialize(), "http://[::1]");
   EXPECT_EQ(ParseCopy("blob:ftp://x/y")->GetOrigin().Serialize(), "null");
   EXPECT_EQ(ParseCopy("tg://resolve")->GetOrigin().Serialize(), "null");
@@ -136,7 +145,8 @@ TEST(UrlApi, Resolve) {
     std::optional<std::string> href;
   };
   const Case cases[] = {
-      {"absolute path keeps credentials, host and port", "/console/code", "https://user@vexmor.com:8443/console/code"},
+      {"absolute path keeps credentials, host and port", "/console/code",
+       "https://user@vexmor.com:8443/console/code"},
       {"relative path", "d", "https://user@vexmor.com:8443/a/b/d"},
       {"dot segments", "../../x/./y", "https://user@vexmor.com:8443/x/y"},
       {"query only", "?z", "https://user@vexmor.com:8443/a/b/c?z"},
@@ -150,7 +160,8 @@ TEST(UrlApi, Resolve) {
   };
   for (const Case& row : cases) {
     std::optional<Url> url = base->Resolve(testing::ExactCopy(row.reference).view());
-    EXPECT_EQ(url ? std::optional<std::string>(url->Api().href()) : std::nullopt, row.href) << row.why;
+    EXPECT_EQ(url ? std::optional<std::string>(url->Api().href()) : std::nullopt, row.href)
+        << row.why;
   }
   std::optional<Url> opaque = ParseCopy("mailto:a@b?x");
   ASSERT_TRUE(opaque);
@@ -168,12 +179,17 @@ TEST(UrlApi, IllFormedUtf8ReadsAsReplacementCharacter) {
       {"in the path", "https://a/\xFF", "https://a/%EF%BF%BD"},
       {"truncated sequence at the end", "https://a/?\xE2\x82", "https://a/?%EF%BF%BD"},
       {"in the fragment", "sc:x#\xC0\x80", "sc:x#%EF%BF%BD%EF%BF%BD"},
-      {"in a domain: U+FFFD is disallowed", "https://a\xFF" "b/", std::nullopt},
-      {"a lone surrogate encoded in UTF-8", "https://a/\xED\xA0\x80", "https://a/%EF%BF%BD%EF%BF%BD%EF%BF%BD"},
+      {"in a domain: U+FFFD is disallowed",
+       "https://a\xFF"
+       "b/",
+       std::nullopt},
+      {"a lone surrogate encoded in UTF-8", "https://a/\xED\xA0\x80",
+       "https://a/%EF%BF%BD%EF%BF%BD%EF%BF%BD"},
   };
   for (const Case& row : cases) {
     std::optional<Url> url = ParseCopy(row.input);
-    EXPECT_EQ(url ? std::optional<std::string>(url->Api().href()) : std::nullopt, row.href) << row.why;
+    EXPECT_EQ(url ? std::optional<std::string>(url->Api().href()) : std::nullopt, row.href)
+        << row.why;
   }
 }
 

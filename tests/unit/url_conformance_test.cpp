@@ -35,7 +35,17 @@ std::optional<json> ReadJson(const fs::path& path) {
   return json::parse(ReplaceLoneSurrogates(text.str()));
 }
 
-const fs::path kConformanceDir = VEXMOR_CONFORMANCE_DIR;
+const fs::path ConformanceDir = VEXMOR_CONFORMANCE_DIR;
+
+// The standard's data file `name`, parsed; a missing one fails the test.
+std::optional<json> ConformanceCases(const char* name) {
+  const fs::path file = ConformanceDir / name;
+  if (!fs::exists(file)) {
+    ADD_FAILURE() << "no URL test data at " << file << " (set VEXMOR_CONFORMANCE_DIR)";
+    return std::nullopt;
+  }
+  return ReadJson(file);
+}
 
 std::optional<Url> ParseCopy(const std::string& input, const Url* base) {
   return Url::Parse(testing::ExactCopy(input).view(), base);
@@ -93,10 +103,10 @@ int RunUrlCases(const json& cases, int& total) {
 }
 
 TEST(UrlConformance, UrlTestData) {
-  const fs::path file = kConformanceDir / "urltestdata.json";
-  if (!fs::exists(file)) GTEST_FAIL() << "no URL test data at " << file << " (set VEXMOR_CONFORMANCE_DIR)";
+  const std::optional<json> cases = ConformanceCases("urltestdata.json");
+  if (!cases) return;
   int total = 0;
-  int passed = RunUrlCases(*ReadJson(file), total);
+  int passed = RunUrlCases(*cases, total);
   std::cout << "urltestdata.json: " << passed << " of " << total << " pass\n";
 }
 
@@ -112,11 +122,11 @@ TEST(UrlConformance, ExtraCases) {
 // "https://" + input + "/x" (the hostname, or failure), and through domain to
 // ASCII for the cases that are about UTS #46 alone.
 TEST(UrlConformance, ToAscii) {
-  const fs::path file = kConformanceDir / "toascii.json";
-  if (!fs::exists(file)) GTEST_FAIL() << "no URL test data at " << file << " (set VEXMOR_CONFORMANCE_DIR)";
+  const std::optional<json> loaded = ConformanceCases("toascii.json");
+  if (!loaded) return;
   int total = 0;
   int passed = 0;
-  const json cases = *ReadJson(file);
+  const json& cases = *loaded;
   for (const json& test : cases) {
     if (!test.is_object()) continue;
     ++total;
@@ -144,12 +154,14 @@ TEST(UrlConformance, ToAscii) {
     }
 
     // Domain to ASCII itself, on the input as it is (no percent-decoding).
-    std::optional<std::string> ascii = DomainToAscii(testing::ExactCopy(input).view(), BeStrict::No);
+    std::optional<std::string> ascii =
+        DomainToAscii(testing::ExactCopy(input).view(), BeStrict::No);
     if (output.is_null()) {
       EXPECT_FALSE(ascii) << where << ": domain to ASCII gave " << ascii.value_or("");
       ok = ok && !ascii;
     } else {
-      EXPECT_EQ(ascii, std::optional<std::string>(output.get<std::string>())) << where << ": domain to ASCII";
+      EXPECT_EQ(ascii, std::optional<std::string>(output.get<std::string>()))
+          << where << ": domain to ASCII";
       ok = ok && ascii == output.get<std::string>();
     }
     if (ok) ++passed;
@@ -160,17 +172,18 @@ TEST(UrlConformance, ToAscii) {
 // The UTF-8 column of percent-encoding.json, as its harness checks it: the
 // input in both the query and the fragment of a special URL.
 TEST(UrlConformance, PercentEncoding) {
-  const fs::path file = kConformanceDir / "percent-encoding.json";
-  if (!fs::exists(file)) GTEST_FAIL() << "no URL test data at " << file << " (set VEXMOR_CONFORMANCE_DIR)";
+  const std::optional<json> loaded = ConformanceCases("percent-encoding.json");
+  if (!loaded) return;
   int total = 0;
   int passed = 0;
-  const json cases = *ReadJson(file);
+  const json& cases = *loaded;
   for (const json& test : cases) {
     if (!test.is_object() || !test.at("output").contains("utf-8")) continue;
     ++total;
     const std::string input = test.at("input").get<std::string>();
     const std::string expected = test.at("output").at("utf-8").get<std::string>();
-    std::optional<Url> url = ParseCopy("https://doesnotmatter.invalid/?" + input + "#" + input, nullptr);
+    std::optional<Url> url =
+        ParseCopy("https://doesnotmatter.invalid/?" + input + "#" + input, nullptr);
     ASSERT_TRUE(url) << json(input).dump();
     EXPECT_EQ(url->Api().search(), "?" + expected) << json(input).dump();
     EXPECT_EQ(url->Api().hash(), "#" + expected) << json(input).dump();
@@ -184,8 +197,8 @@ TEST(UrlConformance, PercentEncoding) {
 // newer than the Unicode data of the ICU in use cannot pass (ICU treats it
 // as unassigned, hence disallowed); such cases are listed, not hidden.
 TEST(UrlConformance, IdnaTestV2) {
-  const fs::path file = kConformanceDir / "IdnaTestV2.json";
-  if (!fs::exists(file)) GTEST_FAIL() << "no URL test data at " << file << " (set VEXMOR_CONFORMANCE_DIR)";
+  const std::optional<json> loaded = ConformanceCases("IdnaTestV2.json");
+  if (!loaded) return;
   auto knows_every_character = [](const std::string& text) {
     for (int32_t i = 0, length = static_cast<int32_t>(text.size()); i < length;) {
       UChar32 cp;
@@ -197,7 +210,7 @@ TEST(UrlConformance, IdnaTestV2) {
   int total = 0;
   int passed = 0;
   std::vector<std::string> beyond_icu;
-  const json cases = *ReadJson(file);
+  const json& cases = *loaded;
   for (const json& test : cases) {
     if (!test.is_object()) continue;
     const std::string input = test.at("input").get<std::string>();
@@ -213,7 +226,8 @@ TEST(UrlConformance, IdnaTestV2) {
     } else if (!output.is_null() && !knows_every_character(input)) {
       beyond_icu.push_back(json(input).dump());
     } else if (output.is_null()) {
-      ADD_FAILURE() << "input " << json(input).dump() << ": parsed with host " << url->Api().hostname();
+      ADD_FAILURE() << "input " << json(input).dump() << ": parsed with host "
+                    << url->Api().hostname();
     } else {
       ADD_FAILURE() << "input " << json(input).dump() << ": expected " << output << ", got "
                     << (url ? url->Api().hostname() : std::string("failure"));
@@ -221,8 +235,8 @@ TEST(UrlConformance, IdnaTestV2) {
   }
   std::cout << "IdnaTestV2.json: " << passed << " of " << total << " pass\n";
   if (!beyond_icu.empty()) {
-    std::cout << "  " << beyond_icu.size() << " need characters that ICU " << U_ICU_VERSION << " (Unicode "
-              << U_UNICODE_VERSION << ") does not know:";
+    std::cout << "  " << beyond_icu.size() << " need characters that ICU " << U_ICU_VERSION
+              << " (Unicode " << U_UNICODE_VERSION << ") does not know:";
     for (const std::string& input : beyond_icu) std::cout << " " << input;
     std::cout << "\n";
   }

@@ -35,7 +35,8 @@ TEST(UrlFormUrlencoded, Parse) {
       {"repeated names are kept in order", "a=1&a=2", {{"a", "1"}, {"a", "2"}}},
       {"empty input", "", {}},
   };
-  for (const Case& row : cases) EXPECT_EQ(ParseCopy(row.input), row.pairs) << row.why << ": " << row.input;
+  for (const Case& row : cases)
+    EXPECT_EQ(ParseCopy(row.input), row.pairs) << row.why << ": " << row.input;
 }
 
 TEST(UrlFormUrlencoded, Serialize) {
@@ -55,7 +56,8 @@ TEST(UrlFormUrlencoded, Serialize) {
       {"an empty pair is still a pair", {{"", ""}, {"", ""}}, "=&="},
       {"no pairs", {}, ""},
   };
-  for (const Case& row : cases) EXPECT_EQ(SerializeFormUrlencoded(row.pairs), row.output) << row.why;
+  for (const Case& row : cases)
+    EXPECT_EQ(SerializeFormUrlencoded(row.pairs), row.output) << row.why;
 }
 
 TEST(UrlFormUrlencoded, AppendQueryPairs) {
@@ -66,15 +68,23 @@ TEST(UrlFormUrlencoded, AppendQueryPairs) {
     std::string href;
   };
   const Case cases[] = {
-      {"no query yet", "https://vexmor.com/cb", {{"state", "a b"}}, "https://vexmor.com/cb?state=a+b"},
+      {"no query yet",
+       "https://vexmor.com/cb",
+       {{"state", "a b"}},
+       "https://vexmor.com/cb?state=a+b"},
       {"an empty query", "https://vexmor.com/cb?", {{"x", "1"}}, "https://vexmor.com/cb?x=1"},
       {"the existing query is re-serialised",
        "https://vexmor.com/cb?a=%20b&c=d+e#f",
        {{"code", "z/y"}},
        "https://vexmor.com/cb?a=+b&c=d+e&code=z%2Fy#f"},
-      {"several pairs in order", "http://127.0.0.1:3000/", {{"a", "1"}, {"b", "2"}},
+      {"several pairs in order",
+       "http://127.0.0.1:3000/",
+       {{"a", "1"}, {"b", "2"}},
        "http://127.0.0.1:3000/?a=1&b=2"},
-      {"no pairs on an empty query: the query becomes null", "https://vexmor.com/?", {}, "https://vexmor.com/"},
+      {"no pairs on an empty query: the query becomes null",
+       "https://vexmor.com/?",
+       {},
+       "https://vexmor.com/"},
       {"no pairs on an opaque path ending in a space", "sc:a ?", {}, "sc:a%20"},
   };
   for (const Case& row : cases) {

@@ -24,9 +24,11 @@ TEST(UrlPercentEncoding, EncodeSetMembership) {
       {0x7F, "DEL: in every set", true, true, true, true, true, true, true, true},
       {0xE9, "above U+007E: in every set", true, true, true, true, true, true, true, true},
       {' ', "space", false, true, true, true, true, true, true, true},
-      {'`', "backtick: fragment and path, not query", false, true, false, false, true, true, true, true},
+      {'`', "backtick: fragment and path, not query", false, true, false, false, true, true, true,
+       true},
       {'#', "hash: query and wider", false, false, true, true, true, true, true, true},
-      {'\'', "apostrophe: special-query and form only", false, false, false, true, false, false, false, true},
+      {'\'', "apostrophe: special-query and form only", false, false, false, true, false, false,
+       false, true},
       {'?', "question mark: path and wider", false, false, false, false, true, true, true, true},
       {'^', "caret: path and wider", false, false, false, false, true, true, true, true},
       {'{', "brace: path and wider", false, false, false, false, true, true, true, true},
@@ -39,11 +41,11 @@ TEST(UrlPercentEncoding, EncodeSetMembership) {
       {'*', "asterisk: in no set", false, false, false, false, false, false, false, false},
       {'a', "letter: in no set", false, false, false, false, false, false, false, false},
   };
-  const EncodeSet sets[] = {EncodeSet::C0Control, EncodeSet::Fragment,  EncodeSet::Query,
-                            EncodeSet::SpecialQuery, EncodeSet::Path, EncodeSet::Userinfo,
-                            EncodeSet::Component, EncodeSet::FormUrlencoded};
+  const EncodeSet sets[] = {EncodeSet::C0Control,    EncodeSet::Fragment,      EncodeSet::Query,
+                            EncodeSet::SpecialQuery, EncodeSet::Path,          EncodeSet::Userinfo,
+                            EncodeSet::Component,    EncodeSet::FormUrlencoded};
   for (const Case& row : cases) {
-    const bool expected[] = {row.c0, row.fragment, row.query, row.special_query,
+    const bool expected[] = {row.c0,   row.fragment, row.query,     row.special_query,
                              row.path, row.userinfo, row.component, row.form};
     for (size_t i = 0; i < 8; ++i) {
       EXPECT_EQ(InEncodeSet(row.code_point, sets[i]), expected[i]) << row.why << ", set " << i;
@@ -60,9 +62,10 @@ TEST(UrlPercentEncoding, Encode) {
     std::string output;
   };
   const Case cases[] = {
-      {"every byte of a multi-byte code point, upper-case hex", "\xE2\x80\xA0", EncodeSet::C0Control,
-       SpaceAsPlus::No, "%E2%80%A0"},
-      {"NUL is encoded, not a terminator", std::string("a\0b", 3), EncodeSet::C0Control, SpaceAsPlus::No, "a%00b"},
+      {"every byte of a multi-byte code point, upper-case hex", "\xE2\x80\xA0",
+       EncodeSet::C0Control, SpaceAsPlus::No, "%E2%80%A0"},
+      {"NUL is encoded, not a terminator", std::string("a\0b", 3), EncodeSet::C0Control,
+       SpaceAsPlus::No, "a%00b"},
       {"space as plus", "a b+c", EncodeSet::FormUrlencoded, SpaceAsPlus::Yes, "a+b%2Bc"},
       {"space without plus", "a b", EncodeSet::FormUrlencoded, SpaceAsPlus::No, "a%20b"},
       {"form keeps *-._", "*-._", EncodeSet::FormUrlencoded, SpaceAsPlus::Yes, "*-._"},
@@ -104,14 +107,21 @@ TEST(UrlPercentEncoding, Utf8Sanitize) {
   };
   const std::string fffd = "\xEF\xBF\xBD";
   const Case cases[] = {
-      {"valid text is kept", "a\xC3\xA9\xE2\x80\xA0\xF0\x9F\x98\x80", "a\xC3\xA9\xE2\x80\xA0\xF0\x9F\x98\x80"},
-      {"a lone continuation byte", "a\x80" "b", "a" + fffd + "b"},
+      {"valid text is kept", "a\xC3\xA9\xE2\x80\xA0\xF0\x9F\x98\x80",
+       "a\xC3\xA9\xE2\x80\xA0\xF0\x9F\x98\x80"},
+      {"a lone continuation byte",
+       "a\x80"
+       "b",
+       "a" + fffd + "b"},
       {"overlong two-byte form: both bytes replaced", "\xC0\xAF", fffd + fffd},
       {"overlong three-byte form", "\xE0\x80\xAF", fffd + fffd + fffd},
       {"surrogate", "\xED\xA0\x80", fffd + fffd + fffd},
       {"above U+10FFFF", "\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},
       {"truncated sequence at the end: one replacement", "a\xE2\x80", "a" + fffd},
-      {"truncated sequence before ASCII", "\xF0\x9F\x98" "a", fffd + "a"},
+      {"truncated sequence before ASCII",
+       "\xF0\x9F\x98"
+       "a",
+       fffd + "a"},
       {"invalid lead byte", "\xFF", fffd},
   };
   for (const Case& row : cases) {

@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "core/application_context.h"
-#include "core/asset_table.h"
+#include "core/assets/asset_table.h"
 #include "core/product.h"
 #include "platform/webview/web_profile.h"
 #include "platform/webview/window_content.h"
@@ -91,18 +91,22 @@ Reply Html(std::string_view title, std::string_view body, std::string_view head)
   const std::string html = "<!doctype html><html><head><meta charset=utf-8><title>" +
                            std::string(title) + "</title>" + std::string(head) + "</head><body>" +
                            std::string(body) + "</body></html>";
-  return {"HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\n"
-          "Connection: close\r\nContent-Length: " +
-          std::to_string(html.size()) + "\r\n\r\n" + html};
+  return {
+      "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\n"
+      "Connection: close\r\nContent-Length: " +
+      std::to_string(html.size()) + "\r\n\r\n" + html};
 }
 
-Reply Attachment(std::string_view name, std::string_view body, std::size_t length, Reply::Then then) {
-  return {"HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
-          "Content-Disposition: attachment; filename=\"" +
-              std::string(name) + "\"\r\nCache-Control: no-store\r\nConnection: close\r\n"
-              "Content-Length: " + std::to_string(length ? length : body.size()) + "\r\n\r\n" +
-              std::string(body),
-          then};
+Reply Attachment(std::string_view name, std::string_view body, std::size_t length,
+                 Reply::Then then) {
+  return {
+      "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+      "Content-Disposition: attachment; filename=\"" +
+          std::string(name) +
+          "\"\r\nCache-Control: no-store\r\nConnection: close\r\n"
+          "Content-Length: " +
+          std::to_string(length ? length : body.size()) + "\r\n\r\n" + std::string(body),
+      then};
 }
 
 TestServer::TestServer(std::uint16_t port) {
@@ -172,8 +176,9 @@ void TestServer::Answer(int connection) {
   }
   const std::size_t start = request.find(' ');
   const std::size_t end = request.find_first_of(" ?", start + 1);
-  const std::string path =
-      start == std::string::npos || end == std::string::npos ? "" : request.substr(start + 1, end - start - 1);
+  const std::string path = start == std::string::npos || end == std::string::npos
+                               ? ""
+                               : request.substr(start + 1, end - start - 1);
   Reply reply{"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"};
   {
     std::lock_guard lock(mutex_);
@@ -194,9 +199,10 @@ std::string DownloadsFolder() { return home + "/Downloads"; }
 
 platform::Application& TestApplication() {
   static std::unique_ptr<platform::Application> app = [] {
-    auto built = platform::ApplicationBuilder().Build(MakeApplicationContext(std::nullopt), {"vexmor"});
-    if (auto* error = std::get_if<platform::BuildError>(&built)) {
-      fprintf(stderr, "no application: %s\n", error->text.c_str());
+    auto built =
+        platform::ApplicationBuilder().Build(MakeApplicationContext(std::nullopt), {"vexmor"});
+    if (auto* error = std::get_if<Problem>(&built)) {
+      fprintf(stderr, "no application: %s\n", error->what.c_str());
       std::abort();
     }
     return std::move(std::get<std::unique_ptr<platform::Application>>(built));
@@ -222,11 +228,12 @@ TestWindow::TestWindow() {
                      if (event == WEBKIT_LOAD_FINISHED) ++static_cast<TestWindow*>(self)->finished_;
                    }),
                    this);
-  g_signal_connect(view_, "web-process-terminated",
-                   G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
-                     ++static_cast<TestWindow*>(self)->web_process_ends_;
-                   }),
-                   this);
+  g_signal_connect(
+      view_, "web-process-terminated",
+      G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
+        ++static_cast<TestWindow*>(self)->web_process_ends_;
+      }),
+      this);
 }
 
 TestWindow::~TestWindow() {

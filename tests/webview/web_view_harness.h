@@ -36,8 +36,8 @@ std::string TestHome();
 // What the server answers a path with.
 struct Reply {
   enum class Then { Close, Hold };
-  std::string bytes;          // status line, headers and (part of) the body
-  Then then = Then::Close;    // Hold keeps the connection open, silent, until ReleaseHeld
+  std::string bytes;        // status line, headers and (part of) the body
+  Then then = Then::Close;  // Hold keeps the connection open, silent, until ReleaseHeld
 };
 
 // An HTML page with `title` whose body is `body`, closed after it.

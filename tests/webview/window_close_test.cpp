@@ -1,20 +1,20 @@
 // The window closed while each feature is busy: nothing the features left
 // behind (timers, a connection under way, a download, a prompt, the find bar,
-// the engine's late reports) reads what went with the window. Meaningful under the sanitizers, where a read of freed memory ends
-// the test, and by the type system's warnings, which tell of the reads of
-// freed objects inside GLib that no sanitizer sees.
+// the engine's late reports) reads what went with the window. Meaningful under the sanitizers,
+// where a read of freed memory ends the test, and by the type system's warnings, which tell of the
+// reads of freed objects inside GLib that no sanitizer sees.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 
 #include "core/settings.h"
-#include "platform/webview/download_callback.h"
-#include "platform/webview/find_bar.h"
-#include "platform/webview/navigation_callback.h"
-#include "platform/webview/page_keys.h"
-#include "platform/webview/permission_prompt.h"
-#include "platform/webview/recovery.h"
+#include "platform/webview/downloads/download_callback.h"
+#include "platform/webview/navigation/navigation_callback.h"
+#include "platform/webview/page/find_bar.h"
+#include "platform/webview/page/page_keys.h"
+#include "platform/webview/page/permission_prompt.h"
+#include "platform/webview/recovery/recovery.h"
 #include "platform/webview/window_content.h"
 #include "recording_application.h"
 #include "recording_opener.h"
@@ -54,7 +54,8 @@ TEST(WindowCloseTest, WhileEachFeatureIsBusyLeavesNothingBehind) {
          ASSERT_TRUE(RunUntil([&] { return TitleIs(window, "page"); }));
          Evaluate(window.view(), "Notification.requestPermission(); 0");
          ASSERT_TRUE(RunUntil([&] {
-           return !FindWidgets(GTK_WIDGET(platform::TopBars(window.view())), GTK_TYPE_INFO_BAR).empty();
+           return !FindWidgets(GTK_WIDGET(platform::TopBars(window.view())), GTK_TYPE_INFO_BAR)
+                       .empty();
          }));
        },
        1s},
@@ -63,7 +64,8 @@ TEST(WindowCloseTest, WhileEachFeatureIsBusyLeavesNothingBehind) {
          webkit_web_view_load_uri(window.view(), server.Url("/page").c_str());
          ASSERT_TRUE(RunUntil([&] { return TitleIs(window, "page"); }));
          platform::OpenFindBar(bar);
-         auto entries = FindWidgets(GTK_WIDGET(platform::TopBars(window.view())), GTK_TYPE_SEARCH_ENTRY);
+         auto entries =
+             FindWidgets(GTK_WIDGET(platform::TopBars(window.view())), GTK_TYPE_SEARCH_ENTRY);
          ASSERT_EQ(entries.size(), 1u);
          gtk_entry_set_text(GTK_ENTRY(entries[0]), "word");
        },
@@ -72,7 +74,8 @@ TEST(WindowCloseTest, WhileEachFeatureIsBusyLeavesNothingBehind) {
        [](TestWindow& window, TestServer& server, platform::FindBar&) {
          webkit_web_view_download_uri(window.view(), server.Url("/download").c_str());
          ASSERT_TRUE(RunUntil([&] {
-           return !FindWidgets(GTK_WIDGET(platform::BottomBars(window.view())), GTK_TYPE_PROGRESS_BAR)
+           return !FindWidgets(GTK_WIDGET(platform::BottomBars(window.view())),
+                               GTK_TYPE_PROGRESS_BAR)
                        .empty() &&
                   server.Requests("/download") == 1;
          }));
@@ -94,8 +97,8 @@ TEST(WindowCloseTest, WhileEachFeatureIsBusyLeavesNothingBehind) {
     const url::Url origin = server.Origin();
     platform::AttachDownloadCallback(window->context(), TestApplication(), opener);
     platform::AttachFrameDownloadRule(view);
-    platform::AttachNavigationCallback(view, std::make_unique<testing::RecordingApplication>(), origin,
-                                       opener);
+    platform::AttachNavigationCallback(view, std::make_unique<testing::RecordingApplication>(),
+                                       origin, opener);
     platform::AttachRecovery(view, origin);
     platform::AttachPermissionPrompt(view, origin, preferences);
     platform::FindBar* bar = platform::AttachFindBar(view);

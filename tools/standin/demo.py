@@ -16,6 +16,7 @@ import hashlib
 import hmac
 import html
 import http.cookies
+import pathlib
 import re
 import secrets
 import threading
@@ -24,11 +25,26 @@ import urllib.parse
 
 from .service import Service
 
-START_PATH = "/console/code"
-SIGN_IN_START_PATHS = ("/api/auth/google/start", "/api/auth/github/start")
-DESKTOP_SIGN_IN_PATH = "/api/auth/desktop"
+
+
+def _settings(*names):
+    """The shell's own paths, read from its settings so that both sides use
+    the same ones: each name's string literals, in order."""
+    settings = (pathlib.Path(__file__).resolve().parents[2] / "src" / "core" /
+                "settings.h").read_text(encoding="utf-8")
+    values = []
+    for name in names:
+        match = re.search(r"\b%s\s*=\s*([^;]*);" % name, settings)
+        if not match:
+            raise LookupError("settings.h has no " + name)
+        values.append(tuple(re.findall(r'"([^"]*)"', match.group(1))))
+    return values
+
+
+((START_PATH,), SIGN_IN_START_PATHS, (DESKTOP_SIGN_IN_PATH,), (REDEEM_PATH,)) = _settings(
+    "StartPath", "SignInStartPaths", "DesktopSignInPath", "RedeemPath")
+# The stand-in's own page, on which the demo user confirms the sign-in.
 CONFIRM_PATH = "/api/auth/desktop/confirm"
-REDEEM_PATH = "/api/auth/desktop/redeem"
 SESSION_COOKIE = "vexmor_session"
 GRANT_LIFETIME = 300.0
 

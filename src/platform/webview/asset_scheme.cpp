@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "core/local_asset_origin.h"
+#include "core/assets/local_asset_origin.h"
 #include "core/settings.h"
 
 namespace vexmor::platform {
@@ -27,7 +27,8 @@ void AnswerRequest(WebKitURISchemeRequest* request, gpointer assets) {
   // lives only as long as WebKit reads it.
   auto* body = new std::string(std::move(asset->body));
   GBytes* bytes = g_bytes_new_with_free_func(
-      body->data(), body->size(), [](gpointer text) { delete static_cast<std::string*>(text); }, body);
+      body->data(), body->size(), [](gpointer text) { delete static_cast<std::string*>(text); },
+      body);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   const std::string media_type(asset->media_type);
   webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(g_bytes_get_size(bytes)),

@@ -50,8 +50,8 @@ gboolean OnCall(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageR
   }
   // The shell registers no commands: a call the grant table let through would
   // still find nothing to run.
-  webkit_script_message_reply_return_error_message(
-      reply, ("Command " + *command + " not found").c_str());
+  webkit_script_message_reply_return_error_message(reply,
+                                                   ("Command " + *command + " not found").c_str());
   return TRUE;
 }
 
@@ -61,13 +61,13 @@ void DeleteBridge(gpointer data) { delete static_cast<Bridge*>(data); }
 
 void AttachCommandBridge(WebKitUserContentManager* content, WebKitWebView* web_view,
                          std::string label, const PermissionModel& permissions) {
-  webkit_user_content_manager_register_script_message_handler_with_reply(content,
-                                                                         CommandBridgeName, nullptr);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, CommandBridgeName,
+                                                                         nullptr);
   g_object_set_data_full(G_OBJECT(web_view), BridgeKey, new Bridge{std::move(label), &permissions},
                          DeleteBridge);
-  g_signal_connect_object(content,
-                          (std::string("script-message-with-reply-received::") + CommandBridgeName).c_str(),
-                          G_CALLBACK(OnCall), web_view, GConnectFlags{});
+  g_signal_connect_object(
+      content, (std::string("script-message-with-reply-received::") + CommandBridgeName).c_str(),
+      G_CALLBACK(OnCall), web_view, GConnectFlags{});
 }
 
 }  // namespace vexmor::platform

@@ -3,26 +3,26 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/navigation/service_origin.h"
 #include "core/product.h"
-#include "core/service_origin.h"
 #include "core/settings.h"
-#include "platform/webview/command_bridge.h"
-#include "platform/webview/context_menu.h"
 #include "platform/desktop_color_scheme.h"
-#include "platform/webview/download_callback.h"
-#include "platform/gtk_geometry_window.h"
 #include "platform/hardware_acceleration.h"
-#include "platform/webview/navigation_callback.h"
-#include "platform/webview/open_failed_bar.h"
-#include "platform/webview/page_keys.h"
-#include "platform/webview/page_notifications.h"
-#include "platform/webview/page_zoom.h"
-#include "platform/webview/permission_prompt.h"
 #include "platform/opener.h"
-#include "platform/webview/recovery.h"
+#include "platform/webview/command_bridge.h"
+#include "platform/webview/downloads/download_callback.h"
+#include "platform/webview/navigation/navigation_callback.h"
+#include "platform/webview/navigation/open_failed_bar.h"
+#include "platform/webview/page/context_menu.h"
+#include "platform/webview/page/page_keys.h"
+#include "platform/webview/page/page_notifications.h"
+#include "platform/webview/page/page_zoom.h"
+#include "platform/webview/page/permission_prompt.h"
+#include "platform/webview/recovery/recovery.h"
 #include "platform/webview/web_process_extension.h"
 #include "platform/webview/web_profile.h"
 #include "platform/webview/window_content.h"
+#include "platform/window_state/gtk_geometry_window.h"
 
 namespace vexmor::platform {
 namespace {
@@ -91,12 +91,12 @@ void LoadUri(GtkWidget* web_view, const char* uri) {
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(web_view), uri);
 }
 
-std::optional<SetupError> BuildMainWindow(Application& app) {
+std::optional<Problem> BuildMainWindow(Application& app) {
   const url::Url service_origin = ResolveServiceOrigin(ServiceOriginOverride());
   const std::string start_url = StartUrl(service_origin).Serialize();
 
   auto* opener = app.FindFacility<OpenerFacility>();
-  if (!opener) return SetupError{"the opener facility is not registered"};
+  if (!opener) return Problem{"the opener facility is not registered"};
 
   FollowDesktopColorScheme();
   WebKitWebContext* context = MakeWebContext(app.context().assets);
@@ -107,14 +107,14 @@ std::optional<SetupError> BuildMainWindow(Application& app) {
   }
   if (auto failure = AttachWebProcessExtension(context, service_origin)) {
     g_object_unref(context);
-    return SetupError{*failure};
+    return Problem{*failure};
   }
   AttachDownloadCallback(context, app, *opener);
   WebKitUserContentManager* content = MakeContentManager();
   WebKitSettings* settings = MakeSettings(service_origin);
-  auto* web_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                                "user-content-manager", content, "settings",
-                                                settings, nullptr));
+  auto* web_view =
+      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                   "user-content-manager", content, "settings", settings, nullptr));
   g_object_unref(settings);
   g_object_unref(context);
 
@@ -151,6 +151,6 @@ std::optional<SetupError> BuildMainWindow(Application& app) {
 }  // namespace vexmor::platform
 
 extern "C" void vexmor_open_main_window(vexmor::platform::Application* app,
-                                        std::optional<vexmor::platform::SetupError>* result) {
+                                        std::optional<vexmor::Problem>* result) {
   *result = vexmor::platform::BuildMainWindow(*app);
 }

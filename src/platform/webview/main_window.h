@@ -9,4 +9,4 @@
 // Resolves the service origin and opens the window labelled "main" on the
 // service's start page; `result` receives the failure, if any.
 extern "C" void vexmor_open_main_window(vexmor::platform::Application* app,
-                                        std::optional<vexmor::platform::SetupError>* result);
+                                        std::optional<vexmor::Problem>* result);

@@ -21,7 +21,8 @@ struct ExtensionSetup {
 std::vector<std::string> DirectoryCandidates() {
   const auto directory = ExecutableDirectory();
   if (!directory) return {};
-  return {*directory + VEXMOR_WEB_PROCESS_DIR_NAME, *directory + VEXMOR_WEB_PROCESS_DIR_FROM_BINDIR};
+  return {*directory + VEXMOR_WEB_PROCESS_DIR_NAME,
+          *directory + VEXMOR_WEB_PROCESS_DIR_FROM_BINDIR};
 }
 
 // Before each web process starts.

@@ -5,7 +5,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "core/asset_table.h"
+#include "core/assets/asset_table.h"
 
 namespace vexmor::platform {
 

@@ -117,8 +117,8 @@ void OnWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKit
 // Emitted before the DOM submit event of a submission the user started (a
 // script's form.submit() has none), so before the engine asks the window
 // about it; "will-submit-form" comes only once the window has allowed it.
-void OnWillSendSubmitEvent(WebKitWebFormManager*, JSCValue* form, WebKitFrame*,
-                           WebKitFrame* target, gpointer page) {
+void OnWillSendSubmitEvent(WebKitWebFormManager*, JSCValue* form, WebKitFrame*, WebKitFrame* target,
+                           gpointer page) {
   if (!target || webkit_frame_is_main_frame(target)) return;
   JSCValue* action = jsc_value_object_get_property(form, "action");
   gchar* text = jsc_value_to_string(action);
@@ -128,7 +128,7 @@ void OnWillSendSubmitEvent(WebKitWebFormManager*, JSCValue* form, WebKitFrame*,
   g_object_unref(action);
 }
 
-WebKitScriptWorld* ShellWorld() {
+WebKitScriptWorld* FrameActionsWorld() {
   static WebKitScriptWorld* world = webkit_script_world_new_with_name("vexmor");
   return world;
 }
@@ -137,7 +137,7 @@ WebKitScriptWorld* ShellWorld() {
 
 void WatchFrameActionsIn(WebKitWebExtension* extension) {
   the_extension = extension;
-  g_signal_connect(ShellWorld(), "window-object-cleared", G_CALLBACK(OnWindowObjectCleared),
+  g_signal_connect(FrameActionsWorld(), "window-object-cleared", G_CALLBACK(OnWindowObjectCleared),
                    nullptr);
 }
 

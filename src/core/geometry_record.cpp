@@ -1,7 +1,0 @@
-#include "core/geometry_record.h"
-
-namespace vexmor {
-
-bool IsDefaultGeometry(const SavedGeometry& record) { return record == SavedGeometry{}; }
-
-}  // namespace vexmor

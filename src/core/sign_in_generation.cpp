@@ -1,7 +1,0 @@
-#include "core/sign_in_generation.h"
-
-namespace vexmor {
-
-std::atomic<uint64_t> SignInGeneration{0};
-
-}  // namespace vexmor

@@ -1,0 +1,174 @@
+// Which keys the shell takes: key presses given to the window as the display
+// gives them, on a page that prevents every key and on one that prevents
+// none. The shell reloads, zooms, opens the find bar or closes the window
+// only when the page left the key alone, and ordinary typing stays the page's.
+#include <gtest/gtest.h>
+
+#include "core/settings.h"
+#include "platform/webview/page/find_bar.h"
+#include "platform/webview/page/page_keys.h"
+#include "platform/webview/preferences/shell_preferences.h"
+#include "platform/webview/window_content.h"
+#include "web_view_harness.h"
+
+namespace vexmor::test {
+namespace {
+
+// Presses and releases `keyval` with `state` held, as the X server reports a
+// key: to the window, on the keyboard's hardware key (that of `keycode_of`
+// when given, as a key of another layout would come).
+void Press(GtkWindow* window, guint keyval, guint state, guint keycode_of = 0) {
+  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
+  GdkKeymap* keymap = gdk_keymap_get_for_display(display);
+  GdkKeymapKey* keys = nullptr;
+  gint count = 0;
+  guint16 keycode = 0;
+  if (gdk_keymap_get_entries_for_keyval(keymap, keycode_of ? keycode_of : keyval, &keys, &count)) {
+    keycode = static_cast<guint16>(keys[0].keycode);
+    g_free(keys);
+  }
+  for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+    GdkEvent* event = gdk_event_new(type);
+    event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(window))));
+    event->key.time = static_cast<guint32>(g_get_monotonic_time() / 1000);
+    event->key.state = state;
+    event->key.keyval = keyval;
+    event->key.hardware_keycode = keycode;
+    event->key.string = g_strdup("");
+    gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+  }
+}
+
+enum class Effect { None, Reload, Zoom, Find, Close };
+
+struct Key {
+  const char* why;
+  guint keyval;
+  guint state;
+  Effect effect;  // what the shell does when the page leaves the key
+  guint keycode_of = 0;
+};
+
+const Key Keys[] = {
+    {"F5 reloads", GDK_KEY_F5, 0, Effect::Reload},
+    {"Ctrl+R reloads", GDK_KEY_r, GDK_CONTROL_MASK, Effect::Reload},
+    {"Ctrl+R on a Cyrillic layout (Ctrl+К) reloads", GDK_KEY_Cyrillic_ka, GDK_CONTROL_MASK,
+     Effect::Reload, GDK_KEY_r},
+    {"Ctrl+= zooms in", GDK_KEY_equal, GDK_CONTROL_MASK, Effect::Zoom},
+    {"Ctrl+- zooms out", GDK_KEY_minus, GDK_CONTROL_MASK, Effect::Zoom},
+    {"Ctrl+F opens the find bar", GDK_KEY_f, GDK_CONTROL_MASK, Effect::Find},
+    {"Ctrl+W closes the window", GDK_KEY_w, GDK_CONTROL_MASK, Effect::Close},
+    {"a letter is typing", GDK_KEY_a, 0, Effect::None},
+    {"Shift and a letter are typing", GDK_KEY_R, GDK_SHIFT_MASK, Effect::None},
+    {"Ctrl+R with Super held is not the shell's", GDK_KEY_r, GDK_CONTROL_MASK | GDK_MOD4_MASK,
+     Effect::None},
+    {"Ctrl+Alt+F is not the shell's", GDK_KEY_f, GDK_CONTROL_MASK | GDK_MOD1_MASK, Effect::None},
+};
+
+// A page that logs every key it gets, preventing each one or none.
+Reply KeysPage(bool prevent) {
+  return Html("keys", "<input autofocus>",
+              std::string("<script>var keys = []; addEventListener('keydown', function (event) {"
+                          " keys.push(event.key);") +
+                  (prevent ? " event.preventDefault();" : "") + " });</script>");
+}
+
+struct Observed {
+  int loads;
+  double zoom;
+  bool find_focused;
+  int close_requests;
+};
+
+class PageKeysTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    server_.Route("/keys", KeysPage(GetParam()));
+    find_bar_ = platform::AttachFindBar(window_.view());
+    platform::AttachPageKeys(window_.window(), window_.view(), preferences_, *find_bar_);
+    // The window manager's close asks the window; here it stays, and counts.
+    g_signal_connect(window_.window(), "delete-event",
+                     G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer requests) {
+                       ++*static_cast<int*>(requests);
+                       return TRUE;
+                     }),
+                     &close_requests_);
+    window_.Show();
+    gtk_window_present(window_.window());
+    ASSERT_TRUE(RunUntil([&] { return gtk_window_is_active(window_.window()); }));
+    window_.LoadAndWait(server_.Url("/keys"));
+  }
+
+  Observed Now() const {
+    bool find_focused = false;
+    for (GtkWidget* entry :
+         FindWidgets(GTK_WIDGET(platform::TopBars(window_.view())), GTK_TYPE_SEARCH_ENTRY))
+      find_focused |= gtk_widget_has_focus(entry) && gtk_widget_get_mapped(entry);
+    return {window_.finished(), webkit_web_view_get_zoom_level(window_.view()), find_focused,
+            close_requests_};
+  }
+
+  static bool Shows(const Observed& before, const Observed& after, Effect effect) {
+    switch (effect) {
+      case Effect::None:
+        return false;
+      case Effect::Reload:
+        return after.loads > before.loads;
+      case Effect::Zoom:
+        return after.zoom != before.zoom;
+      case Effect::Find:
+        return after.find_focused;
+      case Effect::Close:
+        return after.close_requests > before.close_requests;
+    }
+    return false;
+  }
+
+  TestServer server_;
+  TestWindow window_;
+  platform::ShellPreferences preferences_{nullptr};
+  platform::FindBar* find_bar_ = nullptr;
+  int close_requests_ = 0;
+};
+
+TEST_P(PageKeysTest, TheShellTakesOnlyTheKeysThePageLeaves) {
+  const bool page_prevents = GetParam();
+  for (const Key& key : Keys) {
+    SCOPED_TRACE(key.why);
+    gtk_widget_grab_focus(GTK_WIDGET(window_.view()));
+    Evaluate(window_.view(), "keys = []; document.querySelector('input').focus(); 0");
+    const Observed before = Now();
+    Press(window_.window(), key.keyval, key.state, key.keycode_of);
+    const Effect expected = page_prevents ? Effect::None : key.effect;
+    if (expected == Effect::Reload) {
+      EXPECT_TRUE(
+          RunUntil([&] { return Shows(before, Now(), expected) && TitleIs(window_, "keys"); }));
+      continue;  // the page that saw the key is gone
+    }
+    // The page saw the key first; by the time it says so, the shell has had
+    // whatever the page left.
+    EXPECT_TRUE(RunUntil([&] { return Evaluate(window_.view(), "keys.length") == "1"; }))
+        << Evaluate(window_.view(), "keys.join()");
+    if (expected == Effect::None) {
+      const Observed after = Now();
+      for (Effect effect : {Effect::Reload, Effect::Zoom, Effect::Find, Effect::Close})
+        EXPECT_FALSE(Shows(before, after, effect)) << "the shell acted on it";
+    } else {
+      EXPECT_TRUE(RunUntil([&] { return Shows(before, Now(), expected); }));
+    }
+  }
+  if (!page_prevents) {
+    // What was typed in the page's field stayed there.
+    EXPECT_EQ(Evaluate(window_.view(), "document.querySelector('input').value"), "aR");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PageKeysTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "PagePreventsEveryKey" : "PagePreventsNone";
+                         });
+
+}  // namespace
+}  // namespace vexmor::test
