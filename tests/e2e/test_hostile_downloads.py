@@ -154,9 +154,7 @@ class HostileDownloadTest(ShellTestCase):
         time.sleep(1)
         size = self.desktop.window_size(window)
         self.service.go_to("/page/many")
-        deadline = time.monotonic() + 30
-        while time.monotonic() < deadline and len(os.listdir(self.downloads())) < count:
-            time.sleep(0.1)
+        wait_until(lambda: self.settled(lambda entries: len(entries) >= count), 30)
         self.assertEqual(len(os.listdir(self.downloads())), count, shell.output())
         self.assertIsNotNone(wait_widget(self.desktop, LABEL, "ещё %d" % (count - 3)),
                              shell.output())
