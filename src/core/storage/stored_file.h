@@ -49,11 +49,11 @@ class StoredFile {
   std::string aside_reason_;
 };
 
-// The name a file found unusable is moved to, beside it.
 // `text` as a JSON string, quoted and escaped, with bytes that are not UTF-8
 // replaced: how the stored files write a name and how their problems quote one.
 std::string JsonString(std::string_view text);
 
+// The name a file found unusable is moved to, beside it.
 std::filesystem::path SetAsidePath(const std::filesystem::path& file, std::string_view reason,
                                    std::chrono::system_clock::time_point now);
 

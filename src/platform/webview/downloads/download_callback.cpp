@@ -76,14 +76,17 @@ void OnFailed(WebKitDownload* download, GError*, gpointer) {
   }
 }
 
+std::optional<std::string_view> Header(SoupMessageHeaders* headers, const char* name) {
+  const char* value = headers ? soup_message_headers_get_one(headers, name) : nullptr;
+  return value ? std::optional<std::string_view>(value) : std::nullopt;
+}
+
 // Whether the engine's finished download holds the whole announced body.
 bool ArrivedWhole(WebKitDownload* download) {
   WebKitURIResponse* response = webkit_download_get_response(download);
   if (!response) return true;
-  SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
-  const char* encoding =
-      headers ? soup_message_headers_get_one(headers, "Content-Encoding") : nullptr;
-  const bool encoded = encoding && g_ascii_strcasecmp(encoding, "identity") != 0;
+  const auto encoding = Header(webkit_uri_response_get_http_headers(response), "Content-Encoding");
+  const bool encoded = encoding && g_ascii_strcasecmp(encoding->data(), "identity") != 0;
   return DownloadArrivedWhole(webkit_download_get_received_data_length(download),
                               webkit_uri_response_get_content_length(response), encoded);
 }
@@ -110,11 +113,6 @@ void OnFinished(WebKitDownload* download, gpointer) {
     MarkDestinationFailed(download, std::get<int>(landed));
   }
   g_object_set_data(G_OBJECT(download), ReservationKey, nullptr);
-}
-
-std::optional<std::string_view> Header(SoupMessageHeaders* headers, const char* name) {
-  const char* value = headers ? soup_message_headers_get_one(headers, name) : nullptr;
-  return value ? std::optional<std::string_view>(value) : std::nullopt;
 }
 
 // The frame rule (core/downloads/frame_download.h) for a download of `web_view`.
