@@ -388,6 +388,17 @@ class Desktop:
         except FileNotFoundError:
             return []
 
+    def open_files_with_recorder(self, *mime_types):
+        """Opening a file or folder of these types goes to the recording handler."""
+        applications = os.path.join(self.xdg["XDG_DATA_HOME"], "applications")
+        with open(os.path.join(applications, "vexmor-e2e-files.desktop"), "w") as f:
+            f.write("[Desktop Entry]\nType=Application\nName=Files\nExec=%s %%u\n"
+                    "NoDisplay=true\nMimeType=%s\n"
+                    % (os.path.join(self.root, "record-url"),
+                       "".join(t + ";" for t in mime_types)))
+        with open(os.path.join(self.xdg["XDG_CONFIG_HOME"], "mimeapps.list"), "a") as f:
+            f.write("".join("%s=vexmor-e2e-files.desktop\n" % t for t in mime_types))
+
     def handler_environment(self):
         """The environment the recording handler was last started with."""
         with open(self.handler_env_log) as f:

@@ -64,18 +64,7 @@ def dropped(name, gate):
 class DownloadBarTest(ShellTestCase):
     def setUp(self):
         super().setUp()
-        self._map_files_to_the_recorder()
-
-    def _map_files_to_the_recorder(self):
-        """Opening a text file or a folder goes to the harness's recording handler."""
-        applications = os.path.join(self.desktop.xdg["XDG_DATA_HOME"], "applications")
-        with open(os.path.join(applications, "vexmor-e2e-files.desktop"), "w") as f:
-            f.write("[Desktop Entry]\nType=Application\nName=Files\nExec=%s %%u\n"
-                    "NoDisplay=true\nMimeType=text/plain;inode/directory;\n"
-                    % os.path.join(self.desktop.root, "record-url"))
-        with open(os.path.join(self.desktop.xdg["XDG_CONFIG_HOME"], "mimeapps.list"), "a") as f:
-            f.write("text/plain=vexmor-e2e-files.desktop\n"
-                    "inode/directory=vexmor-e2e-files.desktop\n")
+        self.desktop.open_files_with_recorder("text/plain", "inode/directory")
 
     def screenshot(self, name):
         os.makedirs(SCREENSHOTS, exist_ok=True)

@@ -168,13 +168,7 @@ class HostileDownloadTest(ShellTestCase):
         # Closing the latest row brings an older one back.
         self.assertTrue(click_widget(self.desktop, BUTTON, "Закрыть"))
         self.assertIsNotNone(wait_widget(self.desktop, LABEL, "ещё %d" % (count - 4)))
-        applications = os.path.join(self.desktop.xdg["XDG_DATA_HOME"], "applications")
-        with open(os.path.join(applications, "vexmor-e2e-files.desktop"), "w") as f:
-            f.write("[Desktop Entry]\nType=Application\nName=Files\nExec=%s %%u\n"
-                    "NoDisplay=true\nMimeType=inode/directory;\n"
-                    % os.path.join(self.desktop.root, "record-url"))
-        with open(os.path.join(self.desktop.xdg["XDG_CONFIG_HOME"], "mimeapps.list"), "a") as f:
-            f.write("inode/directory=vexmor-e2e-files.desktop\n")
+        self.desktop.open_files_with_recorder("inode/directory")
         self.assertTrue(click_widget(self.desktop, BUTTON, "Открыть папку загрузок"))
         self.assertTrue(self.desktop.wait_opened("file://" + urllib.parse.quote(self.downloads()))
                         or self.downloads() in self.desktop.opened(), self.desktop.opened())
