@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "file_text.h"
+#include "temporary_directory.h"
 
 namespace vexmor {
 namespace {
@@ -24,16 +25,6 @@ namespace fs = std::filesystem;
 
 class DownloadReservation : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "vexmor-reserve-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    fs::permissions(dir_, fs::perms::owner_all);
-    fs::remove_all(dir_);
-  }
-
   // The folder's entries apart from the downloads' private folders.
   std::set<std::string> Names() const {
     std::set<std::string> names;
@@ -67,7 +58,8 @@ class DownloadReservation : public ::testing::Test {
     std::ofstream(path) << content;
   }
 
-  fs::path dir_;
+  testing::TemporaryDirectory folder_{"vexmor-reserve"};
+  fs::path dir_ = folder_.path();
 };
 
 TEST_F(DownloadReservation, ConcurrentReservationsOfOneNameAllGetTheirOwnFile) {

@@ -20,6 +20,8 @@
 #include "core/preferences/preferences_file.h"
 #include "core/settings.h"
 #include "core/window_state/window_state_file.h"
+#include "file_text.h"
+#include "temporary_directory.h"
 
 namespace vexmor {
 namespace {
@@ -31,10 +33,7 @@ using namespace std::chrono_literals;
 const std::chrono::system_clock::time_point Now{1797640980s};
 constexpr char Stamp[] = "20261219T004300Z";
 
-std::string Contents(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+std::string Contents(const fs::path& file) { return testing::FileText(file); }
 
 void Put(const fs::path& file, const std::string& text) {
   std::ofstream(file, std::ios::binary) << text;
@@ -89,14 +88,11 @@ const std::vector<Kind>& Kinds() {
 class StoredFileOnDisk : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "stored-file-test.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
     fs::permissions(root_, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
   }
-  void TearDown() override { fs::remove_all(root_); }
 
-  fs::path root_;
+  testing::TemporaryDirectory folder_{"stored-file-test"};
+  fs::path root_ = folder_.path();
 };
 
 TEST_F(StoredFileOnDisk, AFileThatCannotBeReadIsNeverWrittenOver) {

@@ -1,4 +1,6 @@
 #include "core/window_state/geometry_tracker.h"
+#include "file_text.h"
+#include "temporary_directory.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -548,20 +550,13 @@ TEST(BringingARecordUpToDate, ReadsTheWindowInOrderAndStopsAtTheFirstFailure) {
 class SavingAtExit : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "geometry-save-test.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
     file_ = root_ / "config" / "com.vexmor.desktop" / ".window-state.json";
     stored_.emplace(file_);
   }
-  void TearDown() override { fs::remove_all(root_); }
+  static std::string Contents(const fs::path& file) { return testing::FileText(file); }
 
-  static std::string Contents(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-
-  fs::path root_;
+  testing::TemporaryDirectory folder_{"geometry-save-test"};
+  fs::path root_ = folder_.path();
   fs::path file_;
   std::optional<StoredFile> stored_;
 };

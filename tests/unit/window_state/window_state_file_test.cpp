@@ -1,4 +1,6 @@
 #include "core/window_state/window_state_file.h"
+#include "file_text.h"
+#include "temporary_directory.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -285,17 +287,7 @@ TEST(WindowStateFile, WritesTheExactLayout) {
 
 class WindowStateFileOnDisk : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "window-state-test.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(root_); }
-
-  static std::string Contents(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  static std::string Contents(const fs::path& file) { return testing::FileText(file); }
   static void Put(const fs::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
   }
@@ -307,7 +299,8 @@ class WindowStateFileOnDisk : public ::testing::Test {
     return names;
   }
 
-  fs::path root_;
+  testing::TemporaryDirectory folder_{"window-state-test"};
+  fs::path root_ = folder_.path();
 };
 
 TEST_F(WindowStateFileOnDisk, PathIsTheIdentifierFolderInTheConfigDirectory) {
