@@ -154,8 +154,10 @@ class HostileDownloadTest(ShellTestCase):
         time.sleep(1)
         size = self.desktop.window_size(window)
         self.service.go_to("/page/many")
-        wait_until(lambda: self.settled(lambda entries: len(entries) >= count), 30)
-        self.assertEqual(len(os.listdir(self.downloads())), count, shell.output())
+        # Generous: under the sanitizers and a full ctest -j the 54 take long.
+        wait_until(lambda: self.settled(lambda entries: len(entries) >= count), 90)
+        self.assertEqual(len(os.listdir(self.downloads())), count,
+                         (sorted(os.listdir(self.downloads())), shell.output()))
         self.assertIsNotNone(wait_widget(self.desktop, LABEL, "ещё %d" % (count - 3)),
                              shell.output())
         self.assertIsNotNone(wait_widget(self.desktop, LABEL, "Загружено: many53.txt"))
