@@ -21,7 +21,9 @@ KEYS_SCRIPT = """<script>
   var prevent = %s;
   document.addEventListener('keydown', function (e) {
     if (prevent) e.preventDefault();
-    report('key', {key: e.key});
+    // Timed: the reports are requests of their own, which may arrive out of
+    // order; the time goes on across the page's loads.
+    report('key', {key: e.key, t: performance.timeOrigin + performance.now()});
   });
   document.addEventListener('wheel', function (e) {
     if (prevent) e.preventDefault();
@@ -81,7 +83,8 @@ class PageKeysCase(ShellTestCase):
     def keys_seen(self, name, since, count):
         """The keys the page saw since `since`, modifiers left out."""
         def keys(reports):
-            return [r.query["key"] for r in reports if r.query["key"] not in MODIFIERS]
+            typed = sorted(reports, key=lambda r: float(r.query["t"]))
+            return [r.query["key"] for r in typed if r.query["key"] not in MODIFIERS]
         return keys(self.wait_reports(name, "key", lambda r: len(keys(r)) >= count, since))
 
     def width(self, name):

@@ -93,6 +93,8 @@ class Service:
 
         class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
             daemon_threads = True
+            # A page may start dozens of requests at once (downloads, frames).
+            request_queue_size = 64
 
             def handle_error(self, request, client_address):
                 pass  # a client gone mid-request is no failure of the service
