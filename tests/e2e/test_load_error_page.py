@@ -119,14 +119,20 @@ class LoadErrorPage(ShellTestCase):
 
     def test_the_try_again_button_loads_the_page_at_once(self):
         port = reserve_port()
-        failed_at = self.start_shell_on_a_reset_port(port)
-        time.sleep(0.5)
+        self.start_shell_on_a_reset_port(port)
+        # The schedule counts from the moment the page shows: the button is
+        # pressed once it does, so that a load well before the first try can
+        # only be the button's.
+        shown, path = shows_own_page(self.desktop, self.desktop.wait_for_window(),
+                                     "load-error-try-again")
+        self.assertTrue(shown, path)
         service = self.start_service_on(port)
+        pressed_at = time.monotonic()
         # The button has the keyboard focus.
         self.desktop.run("xdotool", "key", "Return")
         request = service.wait_for(lambda r: r.route == "/console/code", timeout=10)
         self.assertIsNotNone(request, "the page was not loaded again")
-        self.assertLess(request.time - failed_at, RETRY_INTERVAL - 0.1,
+        self.assertLess(request.time - pressed_at, RETRY_INTERVAL / 2,
                         "only the schedule loaded it, not the button")
         history = service.wait_report("start", "history")
         self.assertEqual(history.query["length"], "1", "the error page left an entry of its own")
