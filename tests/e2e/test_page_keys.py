@@ -4,8 +4,9 @@ handle those keys; a page that calls preventDefault() keeps every one of
 them, closing the window and full screen included, and the shell does
 nothing. (Closing and full screen on a page that leaves the keys alone are
 shown with the window state, in test_window_state.py.) On a Russian layout
-the shortcuts reach the page with the US layout's key codes, and the shell's
-own keys go by the key's place."""
+the shortcuts reach the page with the US layout's key codes, the shell's own
+keys go by the key's place, and typed text (AltGr's letters too) stays the
+layout's."""
 
 import json
 import os
@@ -45,7 +46,7 @@ KEYS_SCRIPT = """<script>
   });
 </script>"""
 
-MODIFIERS = {"Control", "Shift", "Alt", "Meta"}
+MODIFIERS = {"Control", "Shift", "Alt", "AltGraph", "Meta"}
 TEXT = "apple banana apple cherry apple"
 
 
@@ -326,11 +327,12 @@ class KeyboardLayoutCase(PageKeysCase):
     keys pressed through it by their places (xkb_keyboard.py)."""
 
     layouts = None
+    variant = ""
     group = 0
 
     def setUp(self):
         super().setUp()
-        self.desktop.run("setxkbmap", "-layout", self.layouts)
+        self.desktop.run("setxkbmap", "-layout", self.layouts, "-variant", self.variant)
         self.assertIn("layout:     %s" % self.layouts, self.desktop.run("setxkbmap", "-query"))
         self.keyboard = XkbKeyboard(self.desktop.display)
         self.addCleanup(self.keyboard.close)
@@ -414,6 +416,34 @@ class RussianOnlyLayoutTest(KeyboardLayoutCase):
         self.assertIsNotNone(self.service.wait_report("start", "marker", after=since))
         self.press("ctrl+w")
         self.assertEqual(shell.wait(), 0, shell.output())
+
+
+class AltGrLayoutTest(KeyboardLayoutCase):
+    """A Cyrillic layout whose AltGr gives other letters (Ukrainian for
+    macOS: AltGr with the S key gives ы, the S key alone и)."""
+
+    layouts = "ua"
+    variant = "macOS"
+
+    def test_a_letter_chosen_with_altgr_stays_the_layouts(self):
+        shell, window = self.open_shell_on(keys_page("start"))
+        cases = [
+            # keys in their US places, what the page sees (key, code, keyCode)
+            ("ctrl+s", ("s", "KeyS", 83)),
+            ("ctrl+altgr+s", ("ы", "KeyS", 0)),
+            ("altgr+s", ("ы", "KeyS", 0)),
+        ]
+        for keys, seen in cases:
+            with self.subTest(keys):
+                before = time.monotonic()
+                self.press(keys)
+                self.assertEqual(self.key_events_seen("start", before, 1), [seen])
+
+        self.show_page("field", field_page("field"))
+        since = time.monotonic()
+        self.keyboard.type(["altgr+s", "s"])
+        typed = self.wait_reports("field", "value", lambda r: len(r) >= 2, since)
+        self.assertEqual([r.query["text"] for r in typed], ["ы", "ыи"])
 
 
 if __name__ == "__main__":

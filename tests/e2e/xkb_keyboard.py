@@ -12,7 +12,7 @@ import ctypes.util
 
 # X key codes of a PC keyboard (the evdev codes + 8), named by what the US
 # layout has on them.
-KEYCODES = {"ctrl": 37, "shift": 50, "alt": 64}
+KEYCODES = {"ctrl": 37, "shift": 50, "alt": 64, "altgr": 108}
 KEYCODES.update({key: 24 + i for i, key in enumerate("qwertyuiop")})
 KEYCODES.update({key: 38 + i for i, key in enumerate("asdfghjkl")})
 KEYCODES.update({key: 52 + i for i, key in enumerate("zxcvbnm")})
