@@ -62,9 +62,9 @@ struct KeyPress {
 KeyAction KeyActionFor(const KeyPress& key, KeyPlace place);
 
 // Whether a keysym is Latin-1 or a function or keypad key. A key pressed with
-// Ctrl whose keysym is not (a Cyrillic letter) is read as the US layout's key
-// in the same place (core/page/shortcut_keysym.h), so Ctrl+R reloads whatever
-// the layout.
+// Ctrl or Alt whose keysym is not (a Cyrillic letter) is read as the US
+// layout's key in the same place (core/page/shortcut_keysym.h), so Ctrl+R
+// reloads whatever the layout.
 bool IsLatinKeysym(std::uint32_t keysym);
 
 }  // namespace vexmor
