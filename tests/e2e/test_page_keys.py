@@ -3,7 +3,10 @@ the page; reload, history, zoom, find and print work on a page that does not
 handle those keys; a page that calls preventDefault() keeps every one of
 them, closing the window and full screen included, and the shell does
 nothing. (Closing and full screen on a page that leaves the keys alone are
-shown with the window state, in test_window_state.py.)"""
+shown with the window state, in test_window_state.py.) On a Russian layout
+the shortcuts reach the page with the US layout's key codes, the shell's own
+keys go by the key's place, and typed text (AltGr's letters too) stays the
+layout's."""
 
 import json
 import os
@@ -12,24 +15,29 @@ import unittest
 
 from desktop_services import wait_widget
 from harness import ShellTestCase, page
+from xkb_keyboard import XkbKeyboard
 
-# Reports every key the page sees, its CSS pixel width whenever it changes,
+# Reports every key the page sees (its key, code and keyCode), its CSS pixel
+# width and height whenever they change,
 # each time it is shown (also from the back/forward cache), and the selected
-# text (the find bar's current match is selected). With `prevent` it calls
-# preventDefault() on every key and wheel turn.
+# text (the find bar's current match is selected). It calls preventDefault()
+# on the keys and wheel turns for which `prevent` holds.
 KEYS_SCRIPT = """<script>
-  var prevent = %s;
+  function prevent(e) { return %s; }
   document.addEventListener('keydown', function (e) {
-    if (prevent) e.preventDefault();
+    if (prevent(e)) e.preventDefault();
     // Timed: the reports are requests of their own, which may arrive out of
     // order; the time goes on across the page's loads.
-    report('key', {key: e.key, t: performance.timeOrigin + performance.now()});
+    report('key', {key: e.key, code: e.code, keyCode: e.keyCode,
+                   t: performance.timeOrigin + performance.now()});
   });
   document.addEventListener('wheel', function (e) {
-    if (prevent) e.preventDefault();
+    if (prevent(e)) e.preventDefault();
     report('wheel', {ctrl: e.ctrlKey ? 1 : 0});
   }, {passive: false});
-  function width() { report('width', {value: window.innerWidth}); }
+  function width() {
+    report('width', {value: window.innerWidth, height: window.innerHeight});
+  }
   addEventListener('resize', width);
   addEventListener('pageshow', function () { report('shown'); width(); });
   document.addEventListener('selectionchange', function () {
@@ -38,13 +46,27 @@ KEYS_SCRIPT = """<script>
   });
 </script>"""
 
-MODIFIERS = {"Control", "Shift", "Alt", "Meta"}
+MODIFIERS = {"Control", "Shift", "Alt", "AltGraph", "Meta"}
 TEXT = "apple banana apple cherry apple"
 
 
+# A page's own shortcuts read as many applications read them: Ctrl and the
+# keyCode (P, F, E, A, Z).
+SHORTCUTS_BY_KEY_CODE = "e.ctrlKey && [80, 70, 69, 65, 90].indexOf(e.keyCode) >= 0"
+
+
 def keys_page(name, prevent=False):
+    """`prevent`: True for every key, or a script expression on the event e."""
+    condition = {True: "true", False: "false"}.get(prevent, prevent)
     return page(name, body="<p style='font-size:20px'>%s</p>" % TEXT,
-                head=KEYS_SCRIPT % ("true" if prevent else "false"))
+                head=KEYS_SCRIPT % condition)
+
+
+def field_page(name):
+    """A page with a focused text field that reports its text as it changes."""
+    return page(name, body="<input autofocus>", head="""<script>
+  document.addEventListener('input', function (e) { report('value', {text: e.target.value}); });
+</script>""")
 
 
 def screenshot_path(name):
@@ -82,9 +104,15 @@ class PageKeysCase(ShellTestCase):
 
     def keys_seen(self, name, since, count):
         """The keys the page saw since `since`, modifiers left out."""
+        return [key for key, code, key_code in self.key_events_seen(name, since, count)]
+
+    def key_events_seen(self, name, since, count):
+        """(key, code, keyCode) of the keys the page saw since `since`, in the
+        order it saw them, modifiers left out."""
         def keys(reports):
             typed = sorted(reports, key=lambda r: float(r.query["t"]))
-            return [r.query["key"] for r in typed if r.query["key"] not in MODIFIERS]
+            return [(r.query["key"], r.query["code"], int(r.query["keyCode"])) for r in typed
+                    if r.query["key"] not in MODIFIERS]
         return keys(self.wait_reports(name, "key", lambda r: len(keys(r)) >= count, since))
 
     def width(self, name):
@@ -292,6 +320,130 @@ class PageFirstTest(PageKeysCase):
         self.assertEqual(self.other_windows(window), [], "no print dialog")
         self.assertIsNone(shell.process.poll(), "the window stays open")
         self.assertNotIn("_NET_WM_STATE_FULLSCREEN", self.desktop.window_state(window))
+
+
+class KeyboardLayoutCase(PageKeysCase):
+    """The display's keyboard with `layouts` and the group `group` locked,
+    keys pressed through it by their places (xkb_keyboard.py)."""
+
+    layouts = None
+    variant = ""
+    group = 0
+
+    def setUp(self):
+        super().setUp()
+        self.desktop.run("setxkbmap", "-layout", self.layouts, "-variant", self.variant)
+        self.assertIn("layout:     %s" % self.layouts, self.desktop.run("setxkbmap", "-query"))
+        self.keyboard = XkbKeyboard(self.desktop.display)
+        self.addCleanup(self.keyboard.close)
+        self.keyboard.lock_group(self.group)
+
+    def press(self, *keys):
+        for key in keys:
+            self.keyboard.press(key)
+
+
+class RussianGroupTest(KeyboardLayoutCase):
+    """US and Russian layouts, the Russian one in use."""
+
+    layouts = "us,ru"
+    group = 1
+
+    def test_a_page_that_takes_its_shortcuts_by_key_code_gets_them_and_the_shell_does_nothing(self):
+        shell, window = self.open_shell_on(keys_page("start", prevent=SHORTCUTS_BY_KEY_CODE))
+        self.assertEqual(self.wait_width("start", 1280), 1280)
+        cases = [
+            # keys in their US places, what the page sees (key, code, keyCode)
+            ("ctrl+shift+p", ("P", "KeyP", 80)),
+            ("ctrl+f", ("f", "KeyF", 70)),
+            ("ctrl+e", ("e", "KeyE", 69)),
+            ("ctrl+p", ("p", "KeyP", 80)),
+            ("ctrl+a", ("a", "KeyA", 65)),
+            ("ctrl+z", ("z", "KeyZ", 90)),
+        ]
+        since = time.monotonic()
+        for keys, seen in cases:
+            with self.subTest(keys):
+                before = time.monotonic()
+                self.press(keys)
+                self.assertEqual(self.key_events_seen("start", before, 1), [seen])
+        # Each key came to the page, none to a find bar or a print dialog
+        # opened by the one before; and the Russian group was the one typed on.
+        before = time.monotonic()
+        self.press("q")
+        self.assertEqual(self.keys_seen("start", before, 1), ["й"])
+
+        self.assertEqual(self.reports("start", "width", since), [], "no find bar took space")
+        self.assertEqual(self.other_windows(window), [], "no print dialog")
+        self.assertIsNone(shell.process.poll(), "the window stays open")
+
+    def test_the_shell_finds_on_a_page_that_leaves_ctrl_f(self):
+        shell, window = self.open_shell_on(keys_page("start"))
+        self.assertEqual(self.wait_width("start", 1280), 1280)
+        height = int(self.reports("start", "width")[-1].query["height"])
+        since = time.monotonic()
+        self.press("ctrl+f")
+        self.assertEqual(self.key_events_seen("start", since, 1), [("f", "KeyF", 70)])
+        shrunk = self.wait_reports("start", "width", bool, since)
+        self.assertTrue(shrunk, "the find bar never showed")
+        self.assertLess(int(shrunk[-1].query["height"]), height, "the find bar took its place")
+        # What is typed now is the bar's, in Cyrillic, and found nowhere.
+        self.keyboard.type("ghbdtn")
+        self.assertIsNotNone(wait_widget(self.desktop, "label", "Не найдено"))
+        self.desktop.screenshot(screenshot_path("find-bar-russian-group.png"))
+
+    def test_typing_in_a_field_types_cyrillic(self):
+        shell, window = self.open_shell_on(field_page("start"))
+        since = time.monotonic()
+        self.keyboard.type("ghbdtn")
+        typed = self.wait_reports("start", "value",
+                                  lambda r: r and r[-1].query["text"] == "привет", since)
+        self.assertEqual(typed[-1].query["text"] if typed else None, "привет", shell.output())
+
+
+class RussianOnlyLayoutTest(KeyboardLayoutCase):
+    """A layout with no Latin group at all: the shell's keys go by their
+    places."""
+
+    layouts = "ru"
+
+    def test_ctrl_r_reloads_and_ctrl_w_closes(self):
+        shell, window = self.open_shell_on(keys_page("start"))
+        since = time.monotonic()
+        self.press("ctrl+r")
+        self.assertIsNotNone(
+            self.service.wait_for(lambda r: r.route == "/console/code", after=since), "no reload")
+        self.assertIsNotNone(self.service.wait_report("start", "marker", after=since))
+        self.press("ctrl+w")
+        self.assertEqual(shell.wait(), 0, shell.output())
+
+
+class AltGrLayoutTest(KeyboardLayoutCase):
+    """A Cyrillic layout whose AltGr gives other letters (Ukrainian for
+    macOS: AltGr with the S key gives ы, the S key alone и)."""
+
+    layouts = "ua"
+    variant = "macOS"
+
+    def test_a_letter_chosen_with_altgr_stays_the_layouts(self):
+        shell, window = self.open_shell_on(keys_page("start"))
+        cases = [
+            # keys in their US places, what the page sees (key, code, keyCode)
+            ("ctrl+s", ("s", "KeyS", 83)),
+            ("ctrl+altgr+s", ("ы", "KeyS", 0)),
+            ("altgr+s", ("ы", "KeyS", 0)),
+        ]
+        for keys, seen in cases:
+            with self.subTest(keys):
+                before = time.monotonic()
+                self.press(keys)
+                self.assertEqual(self.key_events_seen("start", before, 1), [seen])
+
+        self.show_page("field", field_page("field"))
+        since = time.monotonic()
+        self.keyboard.type(["altgr+s", "s"])
+        typed = self.wait_reports("field", "value", lambda r: len(r) >= 2, since)
+        self.assertEqual([r.query["text"] for r in typed], ["ы", "ыи"])
 
 
 if __name__ == "__main__":

@@ -61,9 +61,10 @@ struct KeyPress {
 
 KeyAction KeyActionFor(const KeyPress& key, KeyPlace place);
 
-// Whether a keysym is Latin-1 or a function or keypad key. A key whose keysym
-// is not (a Cyrillic letter) is read as the Latin key in the same place, so
-// Ctrl+R reloads whatever the layout.
+// Whether a keysym is Latin-1 or a function or keypad key. A key pressed with
+// Ctrl or Alt whose keysym is not (a Cyrillic letter) is read as the US
+// layout's key in the same place (core/page/shortcut_keysym.h), so Ctrl+R
+// reloads whatever the layout.
 bool IsLatinKeysym(std::uint32_t keysym);
 
 }  // namespace vexmor

@@ -56,6 +56,8 @@ const Key Keys[] = {
     {"Ctrl+R reloads", GDK_KEY_r, GDK_CONTROL_MASK, Effect::Reload},
     {"Ctrl+R on a Cyrillic layout (Ctrl+К) reloads", GDK_KEY_Cyrillic_ka, GDK_CONTROL_MASK,
      Effect::Reload, GDK_KEY_r},
+    {"Ctrl+F on a Cyrillic layout (Ctrl+А) opens the find bar", GDK_KEY_Cyrillic_a,
+     GDK_CONTROL_MASK, Effect::Find, GDK_KEY_f},
     {"Ctrl+= zooms in", GDK_KEY_equal, GDK_CONTROL_MASK, Effect::Zoom},
     {"Ctrl+- zooms out", GDK_KEY_minus, GDK_CONTROL_MASK, Effect::Zoom},
     {"Ctrl+F opens the find bar", GDK_KEY_f, GDK_CONTROL_MASK, Effect::Find},
@@ -67,12 +69,19 @@ const Key Keys[] = {
     {"Ctrl+Alt+F is not the shell's", GDK_KEY_f, GDK_CONTROL_MASK | GDK_MOD1_MASK, Effect::None},
 };
 
-// A page that logs every key it gets, preventing each one or none.
+// A page that logs every key it gets, preventing each one or none; `seen`
+// has each key down and up with its key, code and keyCode.
 Reply KeysPage(bool prevent) {
-  return Html("keys", "<input autofocus>",
-              std::string("<script>var keys = []; addEventListener('keydown', function (event) {"
-                          " keys.push(event.key);") +
-                  (prevent ? " event.preventDefault();" : "") + " });</script>");
+  return Html(
+      "keys", "<input autofocus>",
+      std::string("<script>var keys = [], seen = [];"
+                  " function log(event) {"
+                  " seen.push([event.type, event.key, event.code, event.keyCode].join(' '));"
+                  " }"
+                  " addEventListener('keyup', log);"
+                  " addEventListener('keydown', function (event) {"
+                  " keys.push(event.key); log(event);") +
+          (prevent ? " event.preventDefault();" : "") + " });</script>");
 }
 
 struct Observed {
@@ -163,6 +172,41 @@ TEST_P(PageKeysTest, TheShellTakesOnlyTheKeysThePageLeaves) {
     // What was typed in the page's field stayed there.
     EXPECT_EQ(Evaluate(window_.view(), "document.querySelector('input').value"), "aR");
   }
+}
+
+// A key pressed with Ctrl or Alt where the layout gives a Cyrillic letter
+// reaches the page as the US layout's key in its place, key and keyCode as
+// well as code (which the engine takes from the hardware key); typed alone
+// it stays the layout's. (None of them is the shell's: the page that leaves
+// them sees the same.)
+TEST_P(PageKeysTest, ACyrillicShortcutReachesThePageAsTheUsKeyInItsPlace) {
+  const struct {
+    const char* why;
+    guint keyval;
+    guint state;
+    guint keycode_of;
+    const char* seen;  // the key down and up as the page saw them
+  } cases[] = {
+      {"Ctrl+я on the Z key", GDK_KEY_Cyrillic_ya, GDK_CONTROL_MASK, GDK_KEY_z,
+       "keydown z KeyZ 90,keyup z KeyZ 90"},
+      {"Ctrl+Shift+З", GDK_KEY_Cyrillic_ZE, GDK_CONTROL_MASK | GDK_SHIFT_MASK, GDK_KEY_p,
+       "keydown P KeyP 80,keyup P KeyP 80"},
+      {"Alt+ф on the A key", GDK_KEY_Cyrillic_ef, GDK_MOD1_MASK, GDK_KEY_a,
+       "keydown a KeyA 65,keyup a KeyA 65"},
+      {"Ctrl+ё on the ` key", GDK_KEY_Cyrillic_io, GDK_CONTROL_MASK, GDK_KEY_grave,
+       "keydown ` Backquote 192,keyup ` Backquote 192"},
+      {"з typed alone", GDK_KEY_Cyrillic_ze, 0, GDK_KEY_p, "keydown з KeyP 0,keyup з KeyP 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Evaluate(window_.view(), "seen = []; document.querySelector('input').focus(); 0");
+    Press(window_.window(), c.keyval, c.state, c.keycode_of);
+    EXPECT_TRUE(RunUntil([&] { return Evaluate(window_.view(), "seen.length") == "2"; }));
+    EXPECT_EQ(Evaluate(window_.view(), "seen.join()"), c.seen);
+  }
+  // Typed alone the letter is text; with Ctrl or Alt no key typed any.
+  EXPECT_EQ(Evaluate(window_.view(), "document.querySelector('input').value"),
+            GetParam() ? "" : "з");
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, PageKeysTest, ::testing::Bool(),

@@ -1,34 +1,13 @@
 #include "platform/webview/page/key_press.h"
 
+#include "core/page/shortcut_keysym.h"
+
 namespace vexmor::platform {
 namespace {
 
-std::uint32_t LatinKeysym(const GdkEventKey* event) {
-  if (IsLatinKeysym(event->keyval)) return event->keyval;
-  GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_display_get_default());
-  GdkKeymapKey* keys = nullptr;
-  guint* keyvals = nullptr;
-  gint count = 0;
-  std::uint32_t latin = event->keyval;
-  if (gdk_keymap_get_entries_for_keycode(keymap, event->hardware_keycode, &keys, &keyvals,
-                                         &count)) {
-    for (gint i = 0; i < count; ++i) {
-      if (keys[i].level == 0 && keyvals[i] < 0x100) {
-        latin = keyvals[i];
-        break;
-      }
-    }
-    g_free(keys);
-    g_free(keyvals);
-  }
-  return latin;
-}
-
-}  // namespace
-
-KeyPress KeyPressOf(const GdkEventKey* event) {
+Modifiers ModifiersOf(const GdkEventKey* event) {
   const guint state = event->state;
-  Modifiers modifiers{
+  return Modifiers{
       .control = (state & GDK_CONTROL_MASK) != 0,
       .shift = (state & GDK_SHIFT_MASK) != 0,
       .alt = (state & GDK_MOD1_MASK) != 0,
@@ -36,7 +15,30 @@ KeyPress KeyPressOf(const GdkEventKey* event) {
       // GDK then reports both for Alt.
       .other = (state & (GDK_MOD4_MASK | GDK_SUPER_MASK | GDK_HYPER_MASK)) != 0,
   };
-  return KeyPress{LatinKeysym(event), modifiers};
 }
+
+// Whether AltGr chose the event's keysym: the layout's third level or above.
+bool ThirdLevel(const GdkEventKey* event) {
+  if (!event->window) return false;
+  GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_window_get_display(event->window));
+  gint level = 0;
+  return gdk_keymap_translate_keyboard_state(keymap, event->hardware_keycode,
+                                             static_cast<GdkModifierType>(event->state),
+                                             event->group, nullptr, nullptr, &level, nullptr) &&
+         level >= 2;
+}
+
+std::uint32_t ShortcutKeysymOf(const GdkEventKey* event) {
+  return ShortcutKeysym(
+      {event->keyval, event->hardware_keycode, ModifiersOf(event), ThirdLevel(event)});
+}
+
+}  // namespace
+
+KeyPress KeyPressOf(const GdkEventKey* event) {
+  return KeyPress{ShortcutKeysymOf(event), ModifiersOf(event)};
+}
+
+void GiveShortcutKeysym(GdkEventKey* event) { event->keyval = ShortcutKeysymOf(event); }
 
 }  // namespace vexmor::platform

@@ -102,6 +102,16 @@ void CarryOut(PageKeys& keys, KeyAction action) {
   }
 }
 
+// Every key press and release in the window, before any widget: a shortcut
+// on a layout whose letters are not Latin reaches the page with the Latin
+// keysym in its place, so the page sees keyCode 80 for Ctrl+P also when the
+// layout gives "з" there, and the key comes back here as Ctrl+P when the
+// page leaves it.
+gboolean OnAnyKey(GtkWidget*, GdkEventKey* event, gpointer) {
+  GiveShortcutKeysym(event);
+  return FALSE;
+}
+
 // Reached only by keys that neither the page nor the focused widget took.
 gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer web_view) {
   auto& keys = KeysOf(web_view);
@@ -201,6 +211,8 @@ void AttachPageKeys(GtkWindow* window, WebKitWebView* web_view, ShellPreferences
                     FindBar& find_bar) {
   g_object_set_data_full(G_OBJECT(web_view), PageKeysKey,
                          new PageKeys{web_view, &preferences, &find_bar}, DeletePageKeys);
+  for (const char* signal : {"key-press-event", "key-release-event"})
+    g_signal_connect(window, signal, G_CALLBACK(OnAnyKey), nullptr);
   g_signal_connect_object(window, "key-press-event", G_CALLBACK(OnKeyPress), web_view,
                           G_CONNECT_AFTER);
   // The engine gives the back and forward buttons to no page (nor back), so

@@ -11,6 +11,10 @@
 // them first; and Alt+Left and Alt+Right, which the engine keeps for its own
 // commands, are reported by a script of the shell's after the page's
 // listeners when the page did not prevent them.
+//
+// A key pressed with Ctrl or Alt on a layout whose letters are not Latin is
+// given to the page, and read here, as the US layout's key in its place
+// (core/page/shortcut_keysym.h).
 #pragma once
 
 #include <webkit2/webkit2.h>
