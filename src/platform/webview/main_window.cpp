@@ -18,6 +18,7 @@
 #include "platform/webview/page/page_notifications.h"
 #include "platform/webview/page/page_zoom.h"
 #include "platform/webview/page/permission_prompt.h"
+#include "platform/webview/page/window_close.h"
 #include "platform/webview/recovery/recovery.h"
 #include "platform/webview/web_process_extension.h"
 #include "platform/webview/web_profile.h"
@@ -140,6 +141,8 @@ std::optional<Problem> BuildMainWindow(Application& app) {
 
   GtkWindow* window = MakeWindow(web_view);
   AttachPageKeys(window, web_view, *preferences, *AttachFindBar(web_view));
+  // Before the facilities see the window, so its close handler runs first.
+  AttachWindowClose(window, web_view, [&app] { return app.ending(); });
   app.AddWindow(label, window, GTK_WIDGET(web_view), LoadUri);
   // Typing right after the start reaches the page.
   gtk_widget_grab_focus(GTK_WIDGET(web_view));
