@@ -75,6 +75,8 @@ inline constexpr std::string_view DownloadOpen = "Открыть";
 inline constexpr std::string_view DownloadShowInFolder = "Показать в папке";
 inline constexpr std::string_view DownloadClose = "Закрыть";
 inline constexpr std::string_view DownloadOf = "из";
+// A download that nothing names: no name suggested, no type, no path.
+inline constexpr std::string_view DownloadUnnamed = "файл";
 inline constexpr std::string_view DownloadFinished = "Загружено:";
 inline constexpr std::string_view DownloadFailed = "Не удалось загрузить";
 inline constexpr std::string_view DownloadReasonCancelled = "загрузка отменена";

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/log_url.h"
 #include "core/navigation/service_origin.h"
 #include "core/product.h"
 #include "core/settings.h"
@@ -137,7 +138,7 @@ std::optional<Problem> BuildMainWindow(Application& app) {
   // The load starts before the window exists, so the engine's processes come
   // up while GTK builds and maps the window.
   webkit_web_view_load_uri(web_view, start_url.c_str());
-  g_debug("main window: load of %s started", start_url.c_str());
+  g_debug("main window: load of %s started", LoggedUrl(start_url).c_str());
 
   GtkWindow* window = MakeWindow(web_view);
   AttachPageKeys(window, web_view, *preferences, *AttachFindBar(web_view));
