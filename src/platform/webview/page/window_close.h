@@ -7,7 +7,8 @@
 // for closing, where «Остаться» keeps everything and «Закрыть» closes. A page
 // that does not answer within WindowCloseAnswerTimeout (a stopped or hung
 // web process) does not keep the window: it closes then, unless a dialog is
-// showing, whose answer the close waits for.
+// showing, whose answer the close waits for. The engine itself lets a page
+// that has not begun its answer within 50 ms go without asking it.
 //
 // An orderly end of the application (SIGTERM, SIGINT, SIGHUP) closes without
 // asking.
