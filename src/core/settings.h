@@ -101,5 +101,9 @@ inline constexpr std::chrono::milliseconds WebProcessCrashLoopWindow{30000};
 // about 3 s) before the window offers to reload it, and again after "wait".
 inline constexpr std::chrono::milliseconds UnresponsiveOfferDelay{2000};
 inline constexpr std::chrono::milliseconds UnresponsiveOfferAgainDelay{15000};
+// How long a close of the window waits for the page to answer whether it may
+// go (its beforeunload) before the window closes anyway: a page stopped or
+// hung never keeps it open. Its question, once shown, waits for the user.
+inline constexpr std::chrono::milliseconds WindowCloseAnswerTimeout{5000};
 
 }  // namespace vexmor

@@ -56,13 +56,16 @@ inline constexpr std::string_view PageNotAnsweringWait = "Подождать";
 inline constexpr std::string_view PageNotAnsweringReload = "Перезагрузить";
 
 // The page's own dialogs: alert, confirm, prompt and the question asked
-// before the page is left or reloaded.
+// before the page is left, reloaded or its window closed.
 inline constexpr std::string_view DialogOk = "ОК";
 inline constexpr std::string_view DialogCancel = "Отмена";
 inline constexpr std::string_view LeavePageTitle = "Покинуть страницу?";
 inline constexpr std::string_view LeavePageText = "Внесённые изменения могут не сохраниться.";
 inline constexpr std::string_view LeavePageStay = "Остаться";
 inline constexpr std::string_view LeavePageLeave = "Покинуть";
+// The same question when the window is being closed («Остаться» keeps it).
+inline constexpr std::string_view CloseWindowTitle = "Закрыть окно?";
+inline constexpr std::string_view CloseWindowClose = "Закрыть";
 
 // Downloads: the bar's buttons, its lines ("<name> — 1,2 МБ из 3,4 МБ",
 // "Загружено: <name>", "Не удалось загрузить <name>: <reason>") and the
@@ -72,6 +75,8 @@ inline constexpr std::string_view DownloadOpen = "Открыть";
 inline constexpr std::string_view DownloadShowInFolder = "Показать в папке";
 inline constexpr std::string_view DownloadClose = "Закрыть";
 inline constexpr std::string_view DownloadOf = "из";
+// A download that nothing names: no name suggested, no type, no path.
+inline constexpr std::string_view DownloadUnnamed = "файл";
 inline constexpr std::string_view DownloadFinished = "Загружено:";
 inline constexpr std::string_view DownloadFailed = "Не удалось загрузить";
 inline constexpr std::string_view DownloadReasonCancelled = "загрузка отменена";

@@ -63,6 +63,8 @@ class Application {
   // that the state is saved and the loop ends; with no window, ends the loop.
   // Later calls while the end is under way do nothing.
   void EndInOrder();
+  // Whether EndInOrder has begun: its closes are not the user's to question.
+  bool ending() const { return ending_; }
 
   GApplication* g_application() const { return app_; }
   const ApplicationContext& context() const { return context_; }

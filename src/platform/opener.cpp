@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 
+#include "core/log_url.h"
 #include "platform/hardware_acceleration.h"
 
 namespace vexmor::platform {
@@ -18,7 +19,7 @@ void OpenerFacility::OnLaunched(GObject*, GAsyncResult* result, gpointer data) {
   std::unique_ptr<Launch> launch(static_cast<Launch*>(data));
   GError* error = nullptr;
   if (g_app_info_launch_default_for_uri_finish(result, &error)) return;
-  g_debug("cannot open %s: %s", launch->uri.c_str(), error->message);
+  g_debug("cannot open %s: %s", LoggedUrl(launch->uri).c_str(), error->message);
   g_error_free(error);
   if (launch->opener->failure_listener_) launch->opener->failure_listener_(launch->uri);
 }

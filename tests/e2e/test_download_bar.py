@@ -4,6 +4,7 @@ finishes while the window is not in front is announced by a notification, and
 clicking that brings the window back. Every click is a real one (xdotool) on
 the widget that the accessibility tree places on the screen."""
 
+import json
 import os
 import socket
 import threading
@@ -12,7 +13,7 @@ import unittest
 import urllib.parse
 
 from desktop_services import RecordingServices, click_widget, wait_widget, widget_extents
-from harness import ShellTestCase, page
+from harness import ShellTestCase, page, wait_until
 from test_hostile_downloads import download_links
 
 BUTTON = "push button"
@@ -195,6 +196,62 @@ class DownloadBarTest(ShellTestCase):
                 self.assertTrue(click_widget(self.desktop, BUTTON, "Закрыть"))
                 self.assertTrue(self._gone(LABEL, line), "the row stayed")
         gates["cancelled"].set()
+
+    def test_rows_of_a_data_url_and_a_long_url_keep_the_window_and_the_log_clean(self):
+        # An export as a flow editor makes it: a data: URL of a large JSON on
+        # many lines, saved by a link with an empty download attribute, so the
+        # row names it before the file is decided; and a download from an
+        # address of a few thousand characters.
+        flow = json.dumps([{"id": "node-%d" % i, "wires": [], "secret": "flow-secret-7c1e"}
+                           for i in range(400)], indent=2)
+        long_path = "/files/" + "n" * 2500
+        long_url = long_path + "?q=" + "v" * 1500
+        self.serve(long_path, lambda _: (200, {"Content-Type": "application/octet-stream"},
+                                         b"long" * 1000))
+        exporter = """<script>
+var flow = %s;
+setTimeout(function () {
+  [['data:application/json;charset=utf-8,' + encodeURIComponent(flow), ''],
+   [%s, '']].forEach(function (link, i) {
+    setTimeout(function () {
+      var a = document.createElement('a'); a.href = link[0]; a.download = link[1];
+      document.body.appendChild(a); a.click(); }, 400 * i);
+  });
+}, 500);
+</script>""" % (json.dumps(flow), json.dumps(long_url))
+        self.serve("/console/code", page("start", exporter))
+        shell = self.start_shell(env=self.desktop.env(G_MESSAGES_DEBUG="vexmor"))
+        window = self.desktop.wait_for_window()
+        size = self.desktop.window_size(window)
+        self.assertIsNotNone(self.service.wait_report("start", "marker"), shell.output())
+
+        # The window's size, read all along until both files landed.
+        sizes = set()
+
+        def landed():
+            sizes.add(self.desktop.window_size(window))
+            entries = os.listdir(self.desktop.downloads)
+            return len(entries) == 2 and not any(e.startswith(".") for e in entries) and entries
+        names = wait_until(landed, 30)
+        self.assertTrue(names, "the downloads did not land")
+        self.assertEqual(sizes, {size}, "the rows changed the window's size")
+        for name in names:
+            line = "Загружено: " + name
+            if len(line) > 130:  # the row shows a long name elided
+                line = "Загружено: " + name[:60] + "…" + name[-59:]
+            self.assertIsNotNone(wait_widget(self.desktop, LABEL, line), (line, names))
+        self.screenshot("download-bar-data-and-long-url.png")
+        sizes.add(self.desktop.window_size(window))
+        self.assertEqual(sizes, {size}, "the rows changed the window's size")
+        with open(self.downloaded([n for n in names if "n" * 50 not in n][0])) as f:
+            self.assertEqual(f.read(), flow)
+
+        log = shell.output()
+        self.assertIn("vexmor-DEBUG", log)
+        for what, text in (("the flow", "flow-secret-7c1e"), ("the long path", "n" * 100),
+                           ("the long query", "v" * 100)):
+            lines = [line[:300] for line in log.splitlines() if text in line]
+            self.assertEqual(lines, [], "the debug log holds %s" % what)
 
     def test_a_folder_that_cannot_take_the_file_is_the_reason(self):
         # A plain file where the Downloads folder should be.

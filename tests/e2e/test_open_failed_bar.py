@@ -72,6 +72,23 @@ class OpenFailedBar(ShellTestCase):
     def test_a_handler_that_fails_to_start(self):
         self.assert_link_offered(self.desktop.break_url_handlers, "open-failed-broken-handler")
 
+    def test_a_link_of_thousands_of_characters_keeps_the_window_and_copies_whole(self):
+        long_link = FOREIGN.split("#")[0] + "&data=" + "w" * 6000
+        env = self.desktop.env(**self.desktop.remove_url_handlers())
+        self.serve("/console/code", page("start", full_page_link(long_link)))
+        shell = self.start_shell(env=env)
+        self.assertIsNotNone(self.service.wait_report("start", "marker"), shell.output())
+        window = self.desktop.wait_for_window()
+        size = self.desktop.window_size(window)
+
+        self.desktop.click(window)
+        self.assertIsNotNone(wait_widget(self.desktop, "label", SAYS), "no bar for the link")
+        screenshot(self.desktop, "open-failed-long-link")
+        self.assertEqual(self.desktop.window_size(window), size, "the bar changed the window's size")
+        self.assertTrue(click_widget(self.desktop, "push button", COPY))
+        self.assertEqual(wait_selection(self.desktop, long_link), long_link)
+        self.assertEqual(self.desktop.window_size(window), size)
+
 
 class SignInWithoutBrowser(ShellTestCase):
     wait_until = OpenFailedBar.wait_until

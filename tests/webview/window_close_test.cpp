@@ -14,6 +14,7 @@
 #include "platform/webview/page/find_bar.h"
 #include "platform/webview/page/page_keys.h"
 #include "platform/webview/page/permission_prompt.h"
+#include "platform/webview/page/window_close.h"
 #include "platform/webview/recovery/recovery.h"
 #include "platform/webview/window_content.h"
 #include "recording_application.h"
@@ -103,6 +104,7 @@ TEST(WindowCloseTest, WhileEachFeatureIsBusyLeavesNothingBehind) {
     platform::AttachPermissionPrompt(view, origin, preferences);
     platform::FindBar* bar = platform::AttachFindBar(view);
     platform::AttachPageKeys(window->window(), view, preferences, *bar);
+    platform::AttachWindowClose(window->window(), view, [] { return false; });
     window->Show();
 
     busy.start(*window, server, *bar);

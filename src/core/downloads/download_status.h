@@ -9,6 +9,23 @@
 
 namespace vexmor {
 
+// How many characters of a download's name its row holds at most.
+inline constexpr std::size_t DownloadNameMaxChars = 120;
+
+// `name` on one line of at most DownloadNameMaxChars characters, whatever it
+// came from: control and line-breaking characters become one space each run
+// (none at either end), bytes that are not UTF-8 become U+FFFD, and a longer
+// name keeps its start and its end (the extension) around "…".
+std::string OneLineName(std::string_view name);
+
+// The name a download's row shows until its file is decided: the name the
+// server suggests (`suggested`); for a data: or blob: URL its type (a data:
+// URL's own, else the response's `mime_type`), never its content; else the
+// last segment of the URL's path, percent-decoded, or its host. One line,
+// bounded (OneLineName); the words of ui_texts.h when nothing names it.
+std::string RequestedDownloadName(std::string_view suggested, std::string_view uri,
+                                  std::string_view mime_type);
+
 // "512 Б", "1,5 КБ", "12 МБ": binary multiples, with one decimal (a comma)
 // below ten units.
 std::string ByteCount(std::uint64_t bytes);

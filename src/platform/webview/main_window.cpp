@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/log_url.h"
 #include "core/navigation/service_origin.h"
 #include "core/product.h"
 #include "core/settings.h"
@@ -18,6 +19,7 @@
 #include "platform/webview/page/page_notifications.h"
 #include "platform/webview/page/page_zoom.h"
 #include "platform/webview/page/permission_prompt.h"
+#include "platform/webview/page/window_close.h"
 #include "platform/webview/recovery/recovery.h"
 #include "platform/webview/web_process_extension.h"
 #include "platform/webview/web_profile.h"
@@ -136,10 +138,12 @@ std::optional<Problem> BuildMainWindow(Application& app) {
   // The load starts before the window exists, so the engine's processes come
   // up while GTK builds and maps the window.
   webkit_web_view_load_uri(web_view, start_url.c_str());
-  g_debug("main window: load of %s started", start_url.c_str());
+  g_debug("main window: load of %s started", LoggedUrl(start_url).c_str());
 
   GtkWindow* window = MakeWindow(web_view);
   AttachPageKeys(window, web_view, *preferences, *AttachFindBar(web_view));
+  // Before the facilities see the window, so its close handler runs first.
+  AttachWindowClose(window, web_view, [&app] { return app.ending(); });
   app.AddWindow(label, window, GTK_WIDGET(web_view), LoadUri);
   // Typing right after the start reaches the page.
   gtk_widget_grab_focus(GTK_WIDGET(web_view));

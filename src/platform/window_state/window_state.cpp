@@ -168,6 +168,8 @@ gboolean TrackedWindow::OnWindowState(GtkWidget*, GdkEventWindowState* event, gp
   return FALSE;
 }
 
+// Only the close that goes through reaches here: a handler connected before
+// the facility's (the page asked whether it may close) stops the ones it holds.
 gboolean TrackedWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
   auto* tracked = static_cast<TrackedWindow*>(self);
   if (tracked->settle_source_ != 0) {

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <optional>
+#include <string>
 
 #include "core/downloads/response_download.h"
 
@@ -77,6 +78,72 @@ TEST(DownloadStatus, Lines) {
        "Не удалось загрузить a.zip: соединение с сервером прервалось"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.text, c.expected) << c.why;
+}
+
+// A flow exported as a data: URL: a few KB of JSON on many lines.
+std::string ExportedFlow() {
+  std::string json = "[\n";
+  for (int i = 0; i < 200; ++i)
+    json += "  {\"id\": \"node-" + std::to_string(i) + "\", \"secret\": \"s3cr3t\"},\n";
+  return json + "]";
+}
+
+TEST(DownloadStatus, RequestedNames) {
+  const std::string flow = ExportedFlow();
+  const std::string long_segment(3000, 'x');
+  const struct {
+    const char* why;
+    std::string suggested, uri, mime_type;
+    std::string expected;
+  } cases[] = {
+      {"the server's name first", "report.zip", "https://h.example/dl?id=1", "", "report.zip"},
+      {"the last path segment, decoded, without query or fragment", "",
+       "https://h.example/files/%D0%BE%D1%82%D1%87%D1%91%D1%82%202024.pdf?token=abc#p", "",
+       "отчёт 2024.pdf"},
+      {"an encoded slash stays in the segment", "", "https://h.example/a%2Fb.txt", "", "a/b.txt"},
+      {"no path: the host", "", "https://h.example/", "", "h.example"},
+      {"a data: URL by its own type", "", "data:application/json," + flow, "", "application/json"},
+      {"a data: URL's type without parameters, in lower case", "",
+       "DATA:Text/CSV;charset=utf-8;base64,YSxi", "text/html", "text/csv"},
+      {"a data: URL without a type is text", "", "data:,hello%0Aworld", "", "text/plain"},
+      {"a data: URL with a broken type: the response's", "", "data:not a type,{}",
+       "application/json", "application/json"},
+      {"a data: URL without a comma and no response type", "", "data:" + flow, "", "файл"},
+      {"a blob: URL by the response's type", "",
+       "blob:https://h.example/6f1c2d3e-0000-4000-8000-000000000000", "image/png", "image/png"},
+      {"a blob: URL without a type", "", "blob:https://h.example/6f1c", "", "файл"},
+      {"a suggested name on many lines is one line", "flows\n\n.json\r\t", "", "", "flows .json"},
+      {"a long path segment is bounded", "", "https://h.example/" + long_segment + ".json", "",
+       std::string(60, 'x') + "…" + std::string(54, 'x') + ".json"},
+      {"nothing usable at all", "", "not a url", "", "файл"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(RequestedDownloadName(c.suggested, c.uri, c.mime_type), c.expected) << c.why;
+}
+
+TEST(DownloadStatus, OneLineNames) {
+  const struct {
+    const char* why;
+    std::string name;
+    std::string expected;
+  } cases[] = {
+      {"a plain name as it is", "a (1).zip", "a (1).zip"},
+      {"line breaks and controls become one space, none at the ends",
+       "\n a\r\n\x01"
+       "b\x7f\u2028c\u2029 ",
+       "a b c"},
+      {"C1 controls too", "a\u0085b", "a b"},
+      {"bytes that are not UTF-8",
+       "a\xff"
+       "b",
+       "a\uFFFDb"},
+      {"at the bound it stays whole", std::string(120, 'n'), std::string(120, 'n')},
+      {"one past it loses its middle", std::string(60, 'h') + "m" + std::string(60, 't'),
+       std::string(60, 'h') + "…" + std::string(59, 't')},
+      {"counted in characters, not bytes", std::string(200, 'a') + "ё.txt",
+       std::string(60, 'a') + "…" + std::string(54, 'a') + "ё.txt"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(OneLineName(c.name), c.expected) << c.why;
 }
 
 TEST(ResponseDownload, MainFrameResponsesTheEngineCannotShow) {

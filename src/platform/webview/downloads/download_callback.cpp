@@ -10,6 +10,7 @@
 #include "core/downloads/download_status.h"
 #include "core/downloads/frame_download.h"
 #include "core/downloads/response_download.h"
+#include "core/log_url.h"
 #include "core/settings.h"
 #include "platform/downloads/download_notification.h"
 #include "platform/webview/downloads/downloads_bar.h"
@@ -128,8 +129,9 @@ FrameDownloadVerdict JudgeFrameDownload(WebKitWebView* web_view, WebKitDownload*
       DecideFrameDownload({Header(headers, "Sec-Fetch-Dest"), Header(headers, "Referer")},
                           main_frame ? main_frame : "", user);
   if (verdict == FrameDownloadVerdict::Refuse)
-    g_debug("download %s: a frame's, started by %s without the user, refused", uri,
-            Header(headers, "Referer").value_or("a hidden document").data());
+    g_debug("download %s: a frame's, started by %s without the user, refused",
+            LoggedUrl(uri ? uri : "").c_str(),
+            LoggedUrl(Header(headers, "Referer").value_or("a hidden document")).c_str());
   return verdict;
 }
 

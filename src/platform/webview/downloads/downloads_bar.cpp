@@ -23,6 +23,7 @@ constexpr char FrameRefusedKey[] = "vexmor-frame-downloads-refused";
 // others and opens the folder. So the bar's height is bounded and never
 // grows the window, however many downloads a page starts.
 constexpr int MaxShownRows = 3;
+constexpr int RowTextWidthChars = 80;
 
 enum Response { Cancel = 1, Open, ShowInFolder, Close };
 
@@ -70,30 +71,25 @@ class DownloadRow {
   bool failed_ = false;
 };
 
+// A file's name as the row shows it.
 std::string Utf8Name(const std::string& path) {
   gchar* base = g_path_get_basename(path.c_str());
   gchar* name = g_filename_display_name(base);
-  std::string text = name;
+  std::string text = OneLineName(name);
   g_free(name);
   g_free(base);
   return text;
 }
 
-// The name the server proposes, or the last part of the address, until the
-// file is decided.
+// What names the download until its file is decided: never the content of a
+// data: URL, never more than one bounded line.
 std::string RequestedName(WebKitDownload* download) {
   WebKitURIResponse* response = webkit_download_get_response(download);
-  if (const char* suggested =
-          response ? webkit_uri_response_get_suggested_filename(response) : nullptr)
-    return suggested;
+  const char* suggested = response ? webkit_uri_response_get_suggested_filename(response) : nullptr;
+  const char* mime_type = response ? webkit_uri_response_get_mime_type(response) : nullptr;
   const char* uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
-  gchar* path = uri ? g_uri_unescape_string(uri, nullptr) : nullptr;
-  std::string name = path ? path : "";
-  g_free(path);
-  const size_t end = name.find_first_of("?#");
-  name = name.substr(0, end);
-  const size_t slash = name.rfind('/');
-  return slash == std::string::npos ? name : name.substr(slash + 1);
+  return RequestedDownloadName(suggested ? suggested : "", uri ? uri : "",
+                               mime_type ? mime_type : "");
 }
 
 void ShowLatestRows(DownloadsBar& bar);
@@ -111,7 +107,11 @@ DownloadRow::DownloadRow(DownloadsBar& bar, WebKitDownload* download)
       name_(RequestedName(download)) {
   GtkInfoBar* info_bar = GTK_INFO_BAR(info_bar_);
   gtk_info_bar_set_message_type(info_bar, GTK_MESSAGE_INFO);
+  // One line, elided in its middle, whose natural width stays bounded: no
+  // name or address makes the row, or the window, any larger.
+  gtk_label_set_single_line_mode(GTK_LABEL(label_), TRUE);
   gtk_label_set_ellipsize(GTK_LABEL(label_), PANGO_ELLIPSIZE_MIDDLE);
+  gtk_label_set_max_width_chars(GTK_LABEL(label_), RowTextWidthChars);
   gtk_label_set_xalign(GTK_LABEL(label_), 0);
   gtk_widget_set_hexpand(label_, TRUE);
   gtk_widget_set_valign(progress_, GTK_ALIGN_CENTER);

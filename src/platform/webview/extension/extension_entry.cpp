@@ -8,6 +8,7 @@
 #include <webkit2/webkit-web-extension.h>
 
 #include "core/fatal.h"
+#include "core/log_url.h"
 #include "core/navigation/navigation_route.h"
 #include "core/settings.h"
 #include "platform/webview/extension/frame_actions.h"
@@ -53,13 +54,13 @@ gboolean OnSendRequest(WebKitWebPage* page, WebKitURIRequest* request,
   const auto requested = url::Url::Parse(uri);
   if (!requested) {
     // A URL the shell cannot parse cannot be shown to be the service's own.
-    g_debug("main frame %s: not a URL, refused", uri.c_str());
+    g_debug("main frame %s: not a URL, refused", LoggedUrl(uri).c_str());
     Refuse(request);
     return FALSE;
   }
   const NavigationRouting routing =
       RouteNavigation(*requested, *service_origin, NavigationFrame::Main, NavigationTrigger::Other);
-  g_debug("main frame %s%s: %s", redirected ? "redirect to " : "", uri.c_str(),
+  g_debug("main frame %s%s: %s", redirected ? "redirect to " : "", LoggedUrl(uri).c_str(),
           RoutingText(routing).c_str());
   if (routing.route == NavigationRoute::Load) return FALSE;
   Refuse(request);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/log_url.h"
 #include "core/settings.h"
 
 namespace vexmor::extension {
@@ -86,14 +87,14 @@ void Tell(WebKitWebPage* page, std::string_view name, const char* value) {
 void ReportFrameLink(const char* uri, gpointer data) {
   WebKitWebPage* page = webkit_web_extension_get_page(the_extension, GPOINTER_TO_SIZE(data));
   if (!page || !uri) return;
-  g_debug("frame link clicked: %s", uri);
+  g_debug("frame link clicked: %s", LoggedUrl(uri).c_str());
   Tell(page, FrameLinkClickedMessage, uri);
 }
 
 void ReportRefusedDownload(const char* uri, gpointer data) {
   WebKitWebPage* page = webkit_web_extension_get_page(the_extension, GPOINTER_TO_SIZE(data));
   if (!page || !uri) return;
-  g_debug("download from a frame of another site refused: %s", uri);
+  g_debug("download from a frame of another site refused: %s", LoggedUrl(uri).c_str());
   Tell(page, FrameDownloadRefusedMessage, uri);
 }
 
@@ -122,7 +123,7 @@ void OnWillSendSubmitEvent(WebKitWebFormManager*, JSCValue* form, WebKitFrame*, 
   if (!target || webkit_frame_is_main_frame(target)) return;
   JSCValue* action = jsc_value_object_get_property(form, "action");
   gchar* text = jsc_value_to_string(action);
-  g_debug("form submitted to a frame: %s", text);
+  g_debug("form submitted to a frame: %s", LoggedUrl(text ? text : "").c_str());
   Tell(static_cast<WebKitWebPage*>(page), FrameFormSubmittedMessage, text);
   g_free(text);
   g_object_unref(action);

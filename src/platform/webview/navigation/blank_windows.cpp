@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/log_url.h"
 #include "core/navigation/blank_window.h"
 #include "core/navigation/navigation_route.h"
 #include "core/settings.h"
@@ -62,7 +63,7 @@ gboolean BlankWindows::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* deci
     const NavigationRouting routing =
         RouteNavigation(*requested, hand_over.service_origin(), NavigationFrame::Unknown,
                         NavigationTrigger::NewWindow);
-    g_debug("new window sent to %s: %s", uri, RoutingText(routing).c_str());
+    g_debug("new window sent to %s: %s", LoggedUrl(uri).c_str(), RoutingText(routing).c_str());
     // Its open was counted already.
     hand_over.Act(routing.route, *requested);
   }

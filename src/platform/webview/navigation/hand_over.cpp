@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include "core/log_url.h"
 #include "core/settings.h"
 #include "core/sign_in/sign_in_start.h"
 
@@ -34,8 +35,8 @@ void HandOver::ActUnprompted(NavigationRoute route, const url::Url& url) {
 
 bool HandOver::AdmitUnprompted(std::string_view what) {
   if (unprompted_.Admit(OpenRateLimit::Clock::now())) return true;
-  g_debug("%.*s: dropped, more than %zu unprompted opens in a second",
-          static_cast<int>(what.size()), what.data(), UnpromptedOpensPerSecond);
+  g_debug("%s: dropped, more than %zu unprompted opens in a second", LoggedUrl(what).c_str(),
+          UnpromptedOpensPerSecond);
   return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/log_url.h"
 #include "core/navigation/frame_user_actions.h"
 #include "core/navigation/navigation_route.h"
 #include "core/settings.h"
@@ -17,7 +18,7 @@ struct NavigationCallback {
 };
 
 void Log(const char* uri, const NavigationRouting& routing) {
-  g_debug("navigation %s: %s", uri, RoutingText(routing).c_str());
+  g_debug("navigation %s: %s", LoggedUrl(uri).c_str(), RoutingText(routing).c_str());
 }
 
 // The frame and trigger of a navigation, as far as the window can tell.
@@ -52,7 +53,7 @@ bool DecideNavigation(NavigationCallback& callback, WebKitNavigationAction* acti
   if (!uri) uri = "";
   auto requested = url::Url::Parse(uri);
   if (!requested) {
-    g_debug("navigation %s: not a URL, refused", uri);
+    g_debug("navigation %s: not a URL, refused", LoggedUrl(uri).c_str());
     return false;
   }
   const auto [frame, trigger] = FactsOf(callback, action, uri);
@@ -119,7 +120,7 @@ void OnNavigationRefused(NavigationCallback& callback, const std::string& uri) {
   auto refused = url::Url::Parse(uri);
   if (!refused) return;
   const NavigationRouting routing = RouteMainFrameLoad(callback, *refused);
-  g_debug("refused in the web process: %s", uri.c_str());
+  g_debug("refused in the web process: %s", LoggedUrl(uri).c_str());
   Log(uri.c_str(), routing);
   callback.hand_over.ActUnprompted(routing.route, *refused);
 }

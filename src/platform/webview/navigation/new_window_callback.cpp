@@ -1,5 +1,6 @@
 #include "platform/webview/navigation/new_window_callback.h"
 
+#include "core/log_url.h"
 #include "core/navigation/blank_window.h"
 #include "platform/webview/navigation/blank_windows.h"
 #include "url/url.h"
@@ -43,7 +44,7 @@ void OpenNewWindowRequest(WebKitNavigationAction* action, HandOver& hand_over) {
   const NavigationRouting routing =
       RouteNavigation(*requested, hand_over.service_origin(), NavigationFrame::Unknown,
                       NavigationTrigger::NewWindow);
-  g_debug("new window %s: %s", uri, RoutingText(routing).c_str());
+  g_debug("new window %s: %s", LoggedUrl(uri).c_str(), RoutingText(routing).c_str());
   hand_over.ActUnprompted(routing.route, *requested);
 }
 

@@ -11,6 +11,8 @@ namespace {
 
 enum Response { Copy = 1, Close };
 
+constexpr int LinkLines = 4;
+
 struct OpenFailedBar {
   WebKitWebView* web_view = nullptr;  // null once the view is gone
   GtkWidget* bar = nullptr;
@@ -38,10 +40,14 @@ void MakeBar(OpenFailedBar& state) {
   state.link = gtk_label_new(nullptr);
   gtk_label_set_xalign(GTK_LABEL(state.link), 0);
   gtk_label_set_selectable(GTK_LABEL(state.link), TRUE);
-  // A sign-in address is long: it wraps anywhere rather than widen the window.
+  // A sign-in address is long: it wraps anywhere rather than widen the
+  // window, over a few lines at most, the rest elided (the copy button
+  // copies it whole), so no address makes the bar grow the window.
   gtk_label_set_line_wrap(GTK_LABEL(state.link), TRUE);
   gtk_label_set_line_wrap_mode(GTK_LABEL(state.link), PANGO_WRAP_CHAR);
   gtk_label_set_max_width_chars(GTK_LABEL(state.link), 80);
+  gtk_label_set_ellipsize(GTK_LABEL(state.link), PANGO_ELLIPSIZE_END);
+  gtk_label_set_lines(GTK_LABEL(state.link), LinkLines);
   gtk_box_pack_start(GTK_BOX(lines), says, FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(lines), state.link, FALSE, FALSE, 0);
   gtk_container_add(GTK_CONTAINER(gtk_info_bar_get_content_area(GTK_INFO_BAR(state.bar))), lines);

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/ui_texts.h"
 #include "platform/webview/window_content.h"
@@ -76,6 +77,15 @@ ScriptDialogs::~ScriptDialogs() {
   Close();
 }
 
+void ScriptDialogs::AskOnClose(std::function<void(bool close)> answered) {
+  close_answered_ = std::move(answered);
+}
+
+void ScriptDialogs::StopAskingOnClose() {
+  close_answered_ = nullptr;
+  asks_close_ = false;
+}
+
 void ScriptDialogs::Watch(std::weak_ptr<OpenChanged> changed) {
   watchers_.push_back(std::move(changed));
 }
@@ -147,7 +157,11 @@ void ScriptDialogs::Show(WebKitScriptDialog* dialog) {
   if (type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
     // The page's own words are not shown here, as in every browser: a
     // page cannot make leaving it sound like something else.
-    gtk_box_pack_start(GTK_BOX(card), MakeLabel(texts::LeavePageTitle, true), FALSE, FALSE, 0);
+    asks_close_ = close_answered_ != nullptr;
+    gtk_box_pack_start(
+        GTK_BOX(card),
+        MakeLabel(asks_close_ ? texts::CloseWindowTitle : texts::LeavePageTitle, true), FALSE,
+        FALSE, 0);
     gtk_box_pack_start(GTK_BOX(card), MakeLabel(texts::LeavePageText, false), FALSE, FALSE, 0);
   } else {
     const char* message = webkit_script_dialog_get_message(dialog);
@@ -185,7 +199,7 @@ void ScriptDialogs::Show(WebKitScriptDialog* dialog) {
     case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
       // Confirmed is "leave"; the keyboard starts on "stay", which loses
       // nothing.
-      add_button(texts::LeavePageLeave, true);
+      add_button(asks_close_ ? texts::CloseWindowClose : texts::LeavePageLeave, true);
       focused = add_button(texts::LeavePageStay, false);
       break;
   }
@@ -227,13 +241,20 @@ void ScriptDialogs::Answer(bool confirmed) {
   }
   Close();
   gtk_widget_grab_focus(GTK_WIDGET(web_view_));
+  TellClose(confirmed);
   Notify(false);
 }
 
 void ScriptDialogs::Drop() {
   if (!dialog_) return;
   Close();
+  TellClose(true);  // nothing objects any more
   Notify(false);
+}
+
+void ScriptDialogs::TellClose(bool close) {
+  if (!std::exchange(asks_close_, false)) return;
+  if (auto answered = std::exchange(close_answered_, nullptr)) answered(close);
 }
 
 void ScriptDialogs::Close() {

@@ -31,6 +31,12 @@ class ScriptDialogs {
 
   bool open() const { return dialog_ != nullptr; }
 
+  // While the window waits for the page to let it close: the page's leave
+  // question is worded for closing the window, and `answered` hears whether
+  // the user chose to close (true also when the page went unanswered).
+  void AskOnClose(std::function<void(bool close)> answered);
+  void StopAskingOnClose();
+
   // `changed` hears of every dialog that opens or closes, for as long as the
   // watcher keeps it.
   void Watch(std::weak_ptr<OpenChanged> changed);
@@ -51,6 +57,8 @@ class ScriptDialogs {
   // Takes the dialog away without an answer: the page it belongs to is gone.
   void Drop();
   void Close();
+  // Tells the close waiting on the open question what the user chose.
+  void TellClose(bool close);
   void Notify(bool open);
 
   WebKitWebView* web_view_;
@@ -58,6 +66,8 @@ class ScriptDialogs {
   GtkWidget* shade_ = nullptr;            // over the page while a dialog is open
   GtkWidget* entry_ = nullptr;            // a prompt's
   std::vector<std::weak_ptr<OpenChanged>> watchers_;
+  std::function<void(bool close)> close_answered_;
+  bool asks_close_ = false;  // the open dialog is the close's question
 };
 
 // Made once per web view, before the recovery that watches it; it lives as
