@@ -18,6 +18,7 @@
 #include "platform/webview/page/page_notifications.h"
 #include "platform/webview/page/page_zoom.h"
 #include "platform/webview/page/permission_prompt.h"
+#include "platform/webview/page/spelling.h"
 #include "platform/webview/recovery/recovery.h"
 #include "platform/webview/web_process_extension.h"
 #include "platform/webview/web_profile.h"
@@ -110,6 +111,7 @@ std::optional<Problem> BuildMainWindow(Application& app) {
     return Problem{*failure};
   }
   AttachDownloadCallback(context, app, *opener);
+  TurnOnSpelling(context);
   WebKitUserContentManager* content = MakeContentManager();
   WebKitSettings* settings = MakeSettings(service_origin);
   auto* web_view =

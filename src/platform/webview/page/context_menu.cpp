@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "core/page/page_address.h"
 #include "core/ui_texts.h"
@@ -10,53 +11,107 @@
 namespace vexmor::platform {
 namespace {
 
-constexpr std::array KeptActions = {
-    WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW,
-    WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK,
-    WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD,
-    WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK,
-    WEBKIT_CONTEXT_MENU_ACTION_COPY_IMAGE_TO_CLIPBOARD,
-    WEBKIT_CONTEXT_MENU_ACTION_COPY_IMAGE_URL_TO_CLIPBOARD,
-    WEBKIT_CONTEXT_MENU_ACTION_GO_BACK,
-    WEBKIT_CONTEXT_MENU_ACTION_GO_FORWARD,
-    WEBKIT_CONTEXT_MENU_ACTION_STOP,
-    WEBKIT_CONTEXT_MENU_ACTION_RELOAD,
-    WEBKIT_CONTEXT_MENU_ACTION_COPY,
-    WEBKIT_CONTEXT_MENU_ACTION_CUT,
-    WEBKIT_CONTEXT_MENU_ACTION_PASTE,
-    WEBKIT_CONTEXT_MENU_ACTION_PASTE_AS_PLAIN_TEXT,
-    WEBKIT_CONTEXT_MENU_ACTION_DELETE,
-    WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL,
-    WEBKIT_CONTEXT_MENU_ACTION_INPUT_METHODS,
-    WEBKIT_CONTEXT_MENU_ACTION_UNICODE,
-    WEBKIT_CONTEXT_MENU_ACTION_SPELLING_GUESS,
-    WEBKIT_CONTEXT_MENU_ACTION_NO_GUESSES_FOUND,
-    WEBKIT_CONTEXT_MENU_ACTION_IGNORE_SPELLING,
-    WEBKIT_CONTEXT_MENU_ACTION_LEARN_SPELLING,
-    WEBKIT_CONTEXT_MENU_ACTION_IGNORE_GRAMMAR,
-    WEBKIT_CONTEXT_MENU_ACTION_FONT_MENU,
-    WEBKIT_CONTEXT_MENU_ACTION_BOLD,
-    WEBKIT_CONTEXT_MENU_ACTION_ITALIC,
-    WEBKIT_CONTEXT_MENU_ACTION_UNDERLINE,
-    WEBKIT_CONTEXT_MENU_ACTION_OUTLINE,
-    WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT,  // only with the developer tools on
-    WEBKIT_CONTEXT_MENU_ACTION_COPY_VIDEO_LINK_TO_CLIPBOARD,
-    WEBKIT_CONTEXT_MENU_ACTION_COPY_AUDIO_LINK_TO_CLIPBOARD,
-    WEBKIT_CONTEXT_MENU_ACTION_TOGGLE_MEDIA_CONTROLS,
-    WEBKIT_CONTEXT_MENU_ACTION_TOGGLE_MEDIA_LOOP,
-    WEBKIT_CONTEXT_MENU_ACTION_ENTER_VIDEO_FULLSCREEN,
-    WEBKIT_CONTEXT_MENU_ACTION_MEDIA_PLAY,
-    WEBKIT_CONTEXT_MENU_ACTION_MEDIA_PAUSE,
-    WEBKIT_CONTEXT_MENU_ACTION_MEDIA_MUTE,
-    WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK,
-    WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK,
-    WEBKIT_CONTEXT_MENU_ACTION_INSERT_EMOJI,
+struct KeptItem {
+  WebKitContextMenuAction action;
+  std::string_view label;  // none: the engine's own (a spelling guess is the word itself)
 };
 
-bool IsKept(WebKitContextMenuItem* item) {
-  if (webkit_context_menu_item_is_separator(item)) return true;
+// The engine's items that work here, each with the shell's own words, so the
+// menu reads the same whatever the engine's catalogue says.
+constexpr std::array KeptItems = {
+    KeptItem{WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW, texts::MenuOpenLinkInNewWindow},
+    KeptItem{WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK, texts::MenuDownloadLink},
+    KeptItem{WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD, texts::MenuCopyLink},
+    KeptItem{WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK, texts::MenuDownloadImage},
+    KeptItem{WEBKIT_CONTEXT_MENU_ACTION_COPY_IMAGE_TO_CLIPBOARD, texts::MenuCopyImage},
+    KeptItem{WEBKIT_CONTEXT_MENU_ACTION_COPY_IMAGE_URL_TO_CLIPBOARD, texts::MenuCopyImageAddress},
+    KeptItem{WEBKIT_CONTEXT_MENU_ACTION_GO_BACK, texts::MenuBack},
+    KeptItem{WEBKIT_CONTEXT_MENU_ACTION_GO_FORWARD, texts::MenuForward},
+    KeptItem{WEBKIT_CONTEXT_MENU_ACTION_STOP, texts::MenuStop},
+    KeptItem{WEBKIT_CONTEXT_MENU_ACTION_RELOAD, texts::MenuReload},
+    KeptItem{WEBKIT_CONTEXT_MENU_ACTION_COPY, texts::MenuCopy},
+    KeptItem{WEBKIT_CONTEXT_MENU_ACTION_CUT, texts::MenuCut},
+    KeptItem{WEBKIT_CONTEXT_MENU_ACTION_PASTE, texts::MenuPaste},
+    KeptItem{WEBKIT_CONTEXT_MENU_ACTION_PASTE_AS_PLAIN_TEXT, texts::MenuPastePlain},
+    KeptItem{WEBKIT_CONTEXT_MENU_ACTION_DELETE, texts::MenuDelete},
+    KeptItem{WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL, texts::MenuSelectAll},
+    KeptItem{WEBKIT_CONTEXT_MENU_ACTION_INPUT_METHODS, texts::MenuInputMethods},
+    KeptItem{WEBKIT_CONTEXT_MENU_ACTION_UNICODE, texts::MenuUnicode},
+    KeptItem{WEBKIT_CONTEXT_MENU_ACTION_SPELLING_GUESS, {}},
+    KeptItem{WEBKIT_CONTEXT_MENU_ACTION_NO_GUESSES_FOUND, texts::MenuNoGuesses},
+    KeptItem{WEBKIT_CONTEXT_MENU_ACTION_IGNORE_SPELLING, texts::MenuIgnoreSpelling},
+    KeptItem{WEBKIT_CONTEXT_MENU_ACTION_LEARN_SPELLING, texts::MenuLearnSpelling},
+    KeptItem{WEBKIT_CONTEXT_MENU_ACTION_IGNORE_GRAMMAR, texts::MenuIgnoreGrammar},
+    KeptItem{WEBKIT_CONTEXT_MENU_ACTION_FONT_MENU, texts::MenuFont},
+    KeptItem{WEBKIT_CONTEXT_MENU_ACTION_BOLD, texts::MenuBold},
+    KeptItem{WEBKIT_CONTEXT_MENU_ACTION_ITALIC, texts::MenuItalic},
+    KeptItem{WEBKIT_CONTEXT_MENU_ACTION_UNDERLINE, texts::MenuUnderline},
+    KeptItem{WEBKIT_CONTEXT_MENU_ACTION_OUTLINE, texts::MenuOutline},
+    // Only with the developer tools on.
+    KeptItem{WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT, texts::MenuInspect},
+    KeptItem{WEBKIT_CONTEXT_MENU_ACTION_COPY_VIDEO_LINK_TO_CLIPBOARD, texts::MenuCopyVideoAddress},
+    KeptItem{WEBKIT_CONTEXT_MENU_ACTION_COPY_AUDIO_LINK_TO_CLIPBOARD, texts::MenuCopyAudioAddress},
+    KeptItem{WEBKIT_CONTEXT_MENU_ACTION_TOGGLE_MEDIA_CONTROLS, texts::MenuMediaControls},
+    KeptItem{WEBKIT_CONTEXT_MENU_ACTION_TOGGLE_MEDIA_LOOP, texts::MenuMediaLoop},
+    KeptItem{WEBKIT_CONTEXT_MENU_ACTION_ENTER_VIDEO_FULLSCREEN, texts::MenuFullscreen},
+    KeptItem{WEBKIT_CONTEXT_MENU_ACTION_MEDIA_PLAY, texts::MenuPlay},
+    KeptItem{WEBKIT_CONTEXT_MENU_ACTION_MEDIA_PAUSE, texts::MenuPause},
+    KeptItem{WEBKIT_CONTEXT_MENU_ACTION_MEDIA_MUTE, texts::MenuMute},
+    KeptItem{WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK, texts::MenuDownloadVideo},
+    KeptItem{WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK, texts::MenuDownloadAudio},
+    KeptItem{WEBKIT_CONTEXT_MENU_ACTION_INSERT_EMOJI, texts::MenuEmoji},
+};
+
+const KeptItem* KeptItemFor(WebKitContextMenuItem* item) {
   const WebKitContextMenuAction action = webkit_context_menu_item_get_stock_action(item);
-  return std::find(KeptActions.begin(), KeptActions.end(), action) != KeptActions.end();
+  const auto found = std::find_if(KeptItems.begin(), KeptItems.end(),
+                                  [action](const KeptItem& kept) { return kept.action == action; });
+  return found == KeptItems.end() ? nullptr : &*found;
+}
+
+bool IsKept(WebKitContextMenuItem* item) {
+  return webkit_context_menu_item_is_separator(item) || KeptItemFor(item) != nullptr;
+}
+
+// The same item in the shell's words: the engine's action, its enabled and
+// checked state, and its submenu, relabelled too.
+void Relabel(WebKitContextMenu* menu);
+
+WebKitContextMenuItem* Relabelled(WebKitContextMenuItem* item, std::string_view label) {
+  WebKitContextMenuItem* made = webkit_context_menu_item_new_from_stock_action_with_label(
+      webkit_context_menu_item_get_stock_action(item), std::string(label).c_str());
+  GAction* engine = webkit_context_menu_item_get_gaction(item);
+  GAction* ours = webkit_context_menu_item_get_gaction(made);
+  if (engine && G_IS_SIMPLE_ACTION(ours)) {
+    g_simple_action_set_enabled(G_SIMPLE_ACTION(ours), g_action_get_enabled(engine));
+    GVariant* state = g_action_get_state(engine);
+    g_autoptr(GVariant) own_state = g_action_get_state(ours);
+    if (state && own_state && g_variant_is_of_type(state, g_variant_get_type(own_state))) {
+      g_simple_action_set_state(G_SIMPLE_ACTION(ours), state);
+    }
+    if (state) g_variant_unref(state);
+  }
+  if (WebKitContextMenu* submenu = webkit_context_menu_item_get_submenu(item)) {
+    g_object_ref(submenu);
+    webkit_context_menu_item_set_submenu(item, nullptr);
+    Relabel(submenu);
+    webkit_context_menu_item_set_submenu(made, submenu);
+    g_object_unref(submenu);
+  }
+  return made;
+}
+
+void Relabel(WebKitContextMenu* menu) {
+  GList* items = g_list_copy(webkit_context_menu_get_items(menu));
+  gint position = 0;
+  for (GList* item = items; item; item = item->next, ++position) {
+    auto* entry = WEBKIT_CONTEXT_MENU_ITEM(item->data);
+    const KeptItem* kept = KeptItemFor(entry);
+    if (!kept || kept->label.empty()) continue;
+    webkit_context_menu_insert(menu, Relabelled(entry, kept->label), position);
+    webkit_context_menu_remove(menu, entry);
+  }
+  g_list_free(items);
 }
 
 // Removes the items that do not work here, then the separators left at
@@ -152,6 +207,7 @@ void AddPageItems(WebKitWebView* web_view, WebKitContextMenu* menu) {
 gboolean OnContextMenu(WebKitWebView* web_view, WebKitContextMenu* menu, GdkEvent*,
                        WebKitHitTestResult* hit, gpointer) {
   Limit(menu);
+  Relabel(menu);
   if (OnThePage(hit)) AddPageItems(web_view, menu);
   return webkit_context_menu_get_n_items(menu) == 0;  // no menu at all rather than an empty one
 }
