@@ -130,11 +130,15 @@ inline constexpr std::string_view CommandLineUsage =
 
 // The find bar.
 inline constexpr std::string_view FindPlaceholder = "Найти на странице";
-inline constexpr std::string_view FindPrevious = "Предыдущее совпадение (Shift+F3)";
-inline constexpr std::string_view FindNext = "Следующее совпадение (F3)";
+// The buttons' names; their tooltips add the keys.
+inline constexpr std::string_view FindPrevious = "Предыдущее совпадение";
+inline constexpr std::string_view FindPreviousKeys = " (Shift+F3)";
+inline constexpr std::string_view FindNext = "Следующее совпадение";
+inline constexpr std::string_view FindNextKeys = " (F3)";
 inline constexpr std::string_view FindMatchCount = "Совпадений: ";  // followed by the count
 inline constexpr std::string_view FindNothing = "Не найдено";
 inline constexpr std::string_view FindClose = "Закрыть поиск";
+inline constexpr std::string_view FindCloseKeys = " (Esc)";
 
 // The page's context menu, on the page itself.
 inline constexpr std::string_view CopyPageAddress = "Копировать адрес страницы";
