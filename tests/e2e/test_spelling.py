@@ -2,8 +2,8 @@
 """Spelling under a Russian desktop (ru_RU.UTF-8, the Russian and English
 dictionaries installed): a misspelled word typed into the page's text field,
 Russian or English, gets a context menu that starts with its corrections,
-then the ignore and learn items, in Russian; a correction chosen replaces
-the word."""
+in the word's own script, then the ignore and learn items, in Russian; a
+correction chosen replaces the word."""
 
 import os
 import sys
@@ -45,9 +45,11 @@ class Spelling(ShellTestCase):
             lambda r: r.route == "/report" and r.query.get("value") == "превет helo "),
             "the typing did not reach the field")
 
-        # (where the word lies in the window, its correction)
-        cases = [("превет", (40, 35), "привет"), ("helo", (190, 35), "hello")]
-        for word, (x, y), correction in cases:
+        # (where the word lies in the window, its correction, the script every
+        # correction is in: another dictionary's stray letters are not offered)
+        cases = [("превет", (40, 35), "привет", "^[а-яё]+$"),
+                 ("helo", (190, 35), "hello", "^[A-Za-z]+$")]
+        for word, (x, y), correction, script in cases:
             self.desktop.run("xdotool", "mousemove", "--window", str(window), str(x), str(y),
                              "click", "3")
             nodes = wait_nodes(self.desktop, lambda n: any(
@@ -59,6 +61,8 @@ class Spelling(ShellTestCase):
             ignore = names.index("Пропустить слово")
             self.assertGreater(ignore, 0, "no corrections before the ignore item: %r" % names)
             self.assertIn(correction, names[:ignore], names)
+            for name in names[:ignore]:
+                self.assertRegex(name, script, "a stray correction: %r" % names)
             self.assertEqual(names[ignore + 1], "Добавить в словарь", names)
             for name in names[ignore:]:
                 self.assertRegex(name, "[А-Яа-яЁё]", "an item not in Russian: %r" % names)

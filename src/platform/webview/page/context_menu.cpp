@@ -4,8 +4,10 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/page/page_address.h"
+#include "core/page/spelling_corrections.h"
 #include "core/ui_texts.h"
 
 namespace vexmor::platform {
@@ -99,6 +101,33 @@ WebKitContextMenuItem* Relabelled(WebKitContextMenuItem* item, std::string_view 
     g_object_unref(submenu);
   }
   return made;
+}
+
+// The correction an item offers: its label, which only the engine's older
+// action object gives.
+std::string CorrectionOf(WebKitContextMenuItem* item) {
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  GtkAction* action = webkit_context_menu_item_get_action(item);
+  const char* label = action ? gtk_action_get_label(action) : nullptr;
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  return label ? label : "";
+}
+
+void DropStrayCorrections(WebKitContextMenu* menu) {
+  std::vector<WebKitContextMenuItem*> items;
+  std::vector<std::string> corrections;
+  for (GList* item = webkit_context_menu_get_items(menu); item; item = item->next) {
+    auto* entry = WEBKIT_CONTEXT_MENU_ITEM(item->data);
+    if (webkit_context_menu_item_get_stock_action(entry) !=
+        WEBKIT_CONTEXT_MENU_ACTION_SPELLING_GUESS)
+      continue;
+    items.push_back(entry);
+    corrections.push_back(CorrectionOf(entry));
+  }
+  const std::vector<bool> offered = OfferedCorrections(corrections);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (!offered[i]) webkit_context_menu_remove(menu, items[i]);
+  }
 }
 
 void Relabel(WebKitContextMenu* menu) {
@@ -207,6 +236,7 @@ void AddPageItems(WebKitWebView* web_view, WebKitContextMenu* menu) {
 gboolean OnContextMenu(WebKitWebView* web_view, WebKitContextMenu* menu, GdkEvent*,
                        WebKitHitTestResult* hit, gpointer) {
   Limit(menu);
+  DropStrayCorrections(menu);
   Relabel(menu);
   if (OnThePage(hit)) AddPageItems(web_view, menu);
   return webkit_context_menu_get_n_items(menu) == 0;  // no menu at all rather than an empty one
