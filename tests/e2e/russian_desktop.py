@@ -41,10 +41,8 @@ def accessible_nodes(desktop):
 
 
 def shell_nodes(desktop, role=None):
-    """The showing nodes that are the shell's own (not the page's content),
-    of `role` if given."""
-    return [n for n in accessible_nodes(desktop)
-            if not n["in_page"] and (role is None or n["role"] == role)]
+    """The shell's own showing nodes, of `role` if given."""
+    return [n for n in accessible_nodes(desktop) if role is None or n["role"] == role]
 
 
 def wait_nodes(desktop, predicate, timeout=DEFAULT_TIMEOUT):

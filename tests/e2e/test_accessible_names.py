@@ -14,7 +14,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import ShellTestCase, page  # noqa: E402
 from recovery_views import screenshot  # noqa: E402
-from russian_desktop import has, node, click_node, russian_env, wait_nodes  # noqa: E402
+from russian_desktop import click_node, has, node, russian_env, shell_nodes, wait_nodes  # noqa: E402
 
 CONTROL_ROLES = {
     "push button", "toggle button", "check box", "radio button", "text", "password text",
@@ -76,9 +76,9 @@ class AccessibleNames(ShellTestCase):
             self.key("ctrl+f")
             self.desktop.run("xdotool", "type", "--delay", "30", "ссылка")
 
-        def close_find_bar():
-            self.key("Escape")
-            self.desktop.click(self.window, 1)
+        def close_find_bar(nodes):
+            click_node(self.desktop, node(nodes, "push button", "Закрыть поиск"))
+            self.desktop.click(self.window, 1)  # the keys go to the page again
 
         def download():
             self.service.go_to("/files/notes.txt")
@@ -94,7 +94,7 @@ class AccessibleNames(ShellTestCase):
 
         # (what is shown, how, a control it must show, how it is put away)
         states = [
-            ("the find bar", find_bar, ("text", "Найти на странице"), lambda n: close_find_bar()),
+            ("the find bar", find_bar, ("label", "Совпадений: 1"), close_find_bar),
             ("a download's row", download, ("push button", "Открыть"), None),
             ("the permission prompt", lambda: self.key("n"), ("push button", "Разрешить"), deny),
             ("the page's prompt", lambda: self.key("p"), ("text", "Ответ"),
@@ -116,7 +116,10 @@ class AccessibleNames(ShellTestCase):
         for what, show, (role, name), put_away in states:
             show()
             nodes = wait_nodes(self.desktop, lambda n: has(n, role, name), timeout=30)
-            self.assertIsNotNone(nodes, "%s was not shown: %s" % (what, shell.output()[-2000:]))
+            if nodes is None:
+                screenshot(self.desktop, "accessible-names-missing")
+            self.assertIsNotNone(nodes, "%s was not shown: %r %s" % (
+                what, shell_nodes(self.desktop), shell.output()[-2000:]))
             if what == "the find bar":
                 screenshot(self.desktop, "find-bar")
             controls = [(n["role"], n["name"]) for n in nodes if n["role"] in CONTROL_ROLES]
@@ -125,9 +128,12 @@ class AccessibleNames(ShellTestCase):
             checked.update(controls)
             if put_away:
                 put_away(nodes)
-                wait_nodes(self.desktop, lambda n: not has(n, role, name), timeout=10)
+                self.assertIsNotNone(
+                    wait_nodes(self.desktop, lambda n: not has(n, role, name), timeout=10),
+                    "%s stayed" % what)
         print(shell.output()[-3000:])
-        for control in (("push button", "Предыдущее совпадение"),
+        for control in (("text", "Найти на странице"),
+                        ("push button", "Предыдущее совпадение"),
                         ("push button", "Следующее совпадение"),
                         ("push button", "Закрыть поиск"),
                         ("menu item", "Обновить"),
