@@ -75,10 +75,11 @@ bool IsKept(WebKitContextMenuItem* item) {
   return webkit_context_menu_item_is_separator(item) || KeptItemFor(item) != nullptr;
 }
 
-// The same item in the shell's words: the engine's action, its enabled and
-// checked state, and its submenu, relabelled too.
+// Puts every kept item of `menu` in the shell's words, in its place.
 void Relabel(WebKitContextMenu* menu);
 
+// The same item in the shell's words: the engine's action, its enabled and
+// checked state, and its submenu, relabelled too.
 WebKitContextMenuItem* Relabelled(WebKitContextMenuItem* item, std::string_view label) {
   WebKitContextMenuItem* made = webkit_context_menu_item_new_from_stock_action_with_label(
       webkit_context_menu_item_get_stock_action(item), std::string(label).c_str());
