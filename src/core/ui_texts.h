@@ -162,6 +162,18 @@ inline constexpr std::string_view MenuDelete = "Удалить";
 inline constexpr std::string_view MenuSelectAll = "Выделить всё";
 inline constexpr std::string_view MenuInputMethods = "Способы ввода";
 inline constexpr std::string_view MenuUnicode = "Вставить управляющий символ Юникода";
+// Its items, one per control character (LRM, RLM, LRE, RLE, LRO, RLO, PDF,
+// ZWS, ZWJ, ZWNJ).
+inline constexpr std::string_view MenuUnicodeLrm = "Метка письма слева направо";
+inline constexpr std::string_view MenuUnicodeRlm = "Метка письма справа налево";
+inline constexpr std::string_view MenuUnicodeLre = "Встраивание письма слева направо";
+inline constexpr std::string_view MenuUnicodeRle = "Встраивание письма справа налево";
+inline constexpr std::string_view MenuUnicodeLro = "Замещение письма слева направо";
+inline constexpr std::string_view MenuUnicodeRlo = "Замещение письма справа налево";
+inline constexpr std::string_view MenuUnicodePdf = "Конец направленного форматирования";
+inline constexpr std::string_view MenuUnicodeZws = "Пробел нулевой ширины";
+inline constexpr std::string_view MenuUnicodeZwj = "Соединитель нулевой ширины";
+inline constexpr std::string_view MenuUnicodeZwnj = "Разъединитель нулевой ширины";
 inline constexpr std::string_view MenuNoGuesses = "Нет вариантов исправления";
 inline constexpr std::string_view MenuIgnoreSpelling = "Пропустить слово";
 inline constexpr std::string_view MenuLearnSpelling = "Добавить в словарь";

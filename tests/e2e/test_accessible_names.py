@@ -9,6 +9,7 @@ English. The page's own content is the page's, and is not looked at."""
 import os
 import re
 import sys
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -35,6 +36,9 @@ HUB = """<a id="link" href="/page/elsewhere"
 <img alt="точка" src="%s" style="position:fixed;left:0;top:120px;width:100px;height:100px">
 <textarea style="position:fixed;left:0;top:240px;width:300px;height:100px"></textarea>
 <script>
+document.querySelector('textarea').addEventListener('input', function (e) {
+  report('field', {value: e.target.value});
+});
 document.addEventListener('keydown', function (e) {
   if (document.activeElement.tagName === 'TEXTAREA') return;
   if (e.key === 'n') Notification.requestPermission();
@@ -72,7 +76,7 @@ class AccessibleNames(ShellTestCase):
         self.show_page("hub", page("hub", HUB, head='<meta charset="utf-8">'))
         self.desktop.click(self.window)
 
-        def find_bar():
+        def find_bar(shown):
             self.key("ctrl+f")
             self.desktop.run("xdotool", "type", "--delay", "30", "ссылка")
 
@@ -80,7 +84,7 @@ class AccessibleNames(ShellTestCase):
             click_node(self.desktop, node(nodes, "push button", "Закрыть поиск"))
             self.desktop.click(self.window, 1)  # the keys go to the page again
 
-        def download():
+        def download(shown):
             self.service.go_to("/files/notes.txt")
 
         def escape():
@@ -89,32 +93,46 @@ class AccessibleNames(ShellTestCase):
         def deny(nodes):
             click_node(self.desktop, node(nodes, "push button", "Запретить"))
 
-        def sign_in():
+        def sign_in(shown):
             self.service.go_to("/page/sign-in")
 
-        # (what is shown, how, a control it must show, how it is put away)
+        def open_control_characters(shown):
+            click_node(self.desktop, node(shown, "menu", "Вставить управляющий символ Юникода"))
+
+        def insert_a_mark(nodes):
+            since = time.monotonic()
+            click_node(self.desktop, node(nodes, "menu item", "Метка письма слева направо"))
+            self.assertIsNotNone(self.service.wait_for(
+                lambda r: r.route == "/report" and r.query.get("value") == "\u200e", after=since),
+                "the mark did not reach the text field")
+
+        # (what is shown, how (given what the last one showed), a control it
+        # must show, how it is put away)
         states = [
             ("the find bar", find_bar, ("label", "Совпадений: 1"), close_find_bar),
             ("a download's row", download, ("push button", "Открыть"), None),
-            ("the permission prompt", lambda: self.key("n"), ("push button", "Разрешить"), deny),
-            ("the page's prompt", lambda: self.key("p"), ("text", "Ответ"),
+            ("the permission prompt", lambda _: self.key("n"), ("push button", "Разрешить"), deny),
+            ("the page's prompt", lambda _: self.key("p"), ("text", "Ответ"),
              lambda n: escape()),
-            ("the menu on the page", lambda: self.right_click(700, 300), ("menu item", "Назад"),
+            ("the menu on the page", lambda _: self.right_click(700, 300), ("menu item", "Назад"),
              lambda n: escape()),
-            ("the menu on a link", lambda: self.right_click(50, 50),
+            ("the menu on a link", lambda _: self.right_click(50, 50),
              ("menu item", "Копировать адрес ссылки"), lambda n: escape()),
-            ("the menu on an image", lambda: self.right_click(50, 170),
+            ("the menu on an image", lambda _: self.right_click(50, 170),
              ("menu item", "Копировать изображение"), lambda n: escape()),
-            ("the menu in a text field", lambda: self.right_click(50, 290),
-             ("menu item", "Вставить"), lambda n: escape()),
+            ("the menu in a text field", lambda _: self.right_click(50, 290),
+             ("menu item", "Вставить"), None),
+            ("its control characters", open_control_characters,
+             ("menu item", "Метка письма слева направо"), insert_a_mark),
             ("the bar of a page that does not answer",
-             lambda: (self.desktop.click(self.window, 1), self.key("l", "x")),
+             lambda _: (self.desktop.click(self.window, 1), self.key("l", "x")),
              ("push button", "Подождать"), None),
             ("the sign-in dialog", sign_in, ("password text", "Пароль"), lambda n: escape()),
         ]
         checked = set()
+        nodes = None
         for what, show, (role, name), put_away in states:
-            show()
+            show(nodes)
             nodes = wait_nodes(self.desktop, lambda n: has(n, role, name), timeout=30)
             if nodes is None:
                 screenshot(self.desktop, "accessible-names-missing")

@@ -38,7 +38,8 @@ constexpr std::array KeptItems = {
     KeptItem{WEBKIT_CONTEXT_MENU_ACTION_DELETE, texts::MenuDelete},
     KeptItem{WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL, texts::MenuSelectAll},
     KeptItem{WEBKIT_CONTEXT_MENU_ACTION_INPUT_METHODS, texts::MenuInputMethods},
-    KeptItem{WEBKIT_CONTEXT_MENU_ACTION_UNICODE, texts::MenuUnicode},
+    // Its submenu is the shell's own (UnicodeItem).
+    KeptItem{WEBKIT_CONTEXT_MENU_ACTION_UNICODE, {}},
     KeptItem{WEBKIT_CONTEXT_MENU_ACTION_SPELLING_GUESS, {}},
     KeptItem{WEBKIT_CONTEXT_MENU_ACTION_NO_GUESSES_FOUND, texts::MenuNoGuesses},
     KeptItem{WEBKIT_CONTEXT_MENU_ACTION_IGNORE_SPELLING, texts::MenuIgnoreSpelling},
@@ -196,14 +197,61 @@ void OnOpenPageInBrowser(GSimpleAction*, GVariant* uri, gpointer web_view) {
   if (url) OpenExternal(*url, *PageItemsOf(WEBKIT_WEB_VIEW(web_view)).opener);
 }
 
-// An item that calls `activated` with `uri`, for as long as the menu and the
+// An item that calls `activated` with `argument`, for as long as the menu and the
 // web view both live.
 WebKitContextMenuItem* PageItem(WebKitWebView* web_view, const char* name, std::string_view label,
-                                GCallback activated, const std::string& uri) {
+                                GCallback activated, const std::string& argument) {
   g_autoptr(GSimpleAction) action = g_simple_action_new(name, G_VARIANT_TYPE_STRING);
   g_signal_connect_object(action, "activate", activated, web_view, G_CONNECT_DEFAULT);
   return webkit_context_menu_item_new_from_gaction(G_ACTION(action), std::string(label).c_str(),
-                                                   g_variant_new_string(uri.c_str()));
+                                                   g_variant_new_string(argument.c_str()));
+}
+
+void OnInsertText(GSimpleAction*, GVariant* text, gpointer web_view) {
+  webkit_web_view_execute_editing_command_with_argument(WEBKIT_WEB_VIEW(web_view), "InsertText",
+                                                        g_variant_get_string(text, nullptr));
+}
+
+struct ControlCharacter {
+  const char* utf8;
+  std::string_view label;
+};
+
+constexpr std::array ControlCharacters = {
+    ControlCharacter{"\u200E", texts::MenuUnicodeLrm},
+    ControlCharacter{"\u200F", texts::MenuUnicodeRlm},
+    ControlCharacter{"\u202A", texts::MenuUnicodeLre},
+    ControlCharacter{"\u202B", texts::MenuUnicodeRle},
+    ControlCharacter{"\u202D", texts::MenuUnicodeLro},
+    ControlCharacter{"\u202E", texts::MenuUnicodeRlo},
+    ControlCharacter{"\u202C", texts::MenuUnicodePdf},
+    ControlCharacter{"\u200B", texts::MenuUnicodeZws},
+    ControlCharacter{"\u200D", texts::MenuUnicodeZwj},
+    ControlCharacter{"\u200C", texts::MenuUnicodeZwnj},
+};
+
+// The engine's submenu of Unicode control characters, whose items carry the
+// engine's words and no action the shell could relabel, made anew: each item
+// inserts its character where the text field's caret is.
+void ReplaceUnicodeItem(WebKitWebView* web_view, WebKitContextMenu* menu) {
+  GList* items = webkit_context_menu_get_items(menu);
+  for (gint position = 0; items; items = items->next, ++position) {
+    auto* item = WEBKIT_CONTEXT_MENU_ITEM(items->data);
+    if (webkit_context_menu_item_get_stock_action(item) != WEBKIT_CONTEXT_MENU_ACTION_UNICODE)
+      continue;
+    WebKitContextMenu* characters = webkit_context_menu_new();
+    for (const auto& character : ControlCharacters) {
+      webkit_context_menu_append(characters,
+                                 PageItem(web_view, "insert-control-character", character.label,
+                                          G_CALLBACK(OnInsertText), character.utf8));
+    }
+    webkit_context_menu_insert(menu,
+                               webkit_context_menu_item_new_with_submenu(
+                                   std::string(texts::MenuUnicode).c_str(), characters),
+                               position);
+    webkit_context_menu_remove(menu, item);
+    return;
+  }
 }
 
 bool OnThePage(WebKitHitTestResult* hit) {
@@ -239,6 +287,7 @@ gboolean OnContextMenu(WebKitWebView* web_view, WebKitContextMenu* menu, GdkEven
   Limit(menu);
   DropStrayCorrections(menu);
   Relabel(menu);
+  ReplaceUnicodeItem(web_view, menu);
   if (OnThePage(hit)) AddPageItems(web_view, menu);
   return webkit_context_menu_get_n_items(menu) == 0;  // no menu at all rather than an empty one
 }
