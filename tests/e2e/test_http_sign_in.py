@@ -2,8 +2,9 @@
 """The sign-in a server (401) or a proxy (407) asks for: the shell's own
 dialog over the page, in Russian, naming who asks and quoting the server's
 words; the right answer reaches the server, a refused one asks again saying
-so, three refusals in a row or a cancel show the server's own answer, and
-nothing typed is written to disk.
+so, three refusals in a row or a cancel show the server's own answer (for
+a proxy, the shell's page for its refusal, whose tries never ask again
+unasked), and nothing typed is written to disk.
 
 Runs in a private network (see private_network.py): the proxy's service,
 vexmor.com, is an HTTPS server on 127.0.0.1:443, reached only through the
@@ -21,7 +22,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import private_network  # noqa: E402
 from harness import ShellTestCase, page, wait_until  # noqa: E402
-from recovery_views import screenshot  # noqa: E402
+from recovery_views import screenshot, shows_own_page  # noqa: E402
 from russian_desktop import click_node, has, node, russian_env, wait_nodes  # noqa: E402
 
 USER, PASSWORD = "anna", "s3cret-pass"
@@ -223,20 +224,23 @@ class TunnellingProxy:
 
 
 class ProxySignIn(SignInDialogCase):
-    def test_a_proxy_that_asks_is_named_and_the_answer_opens_the_tunnel(self):
+    def setUp(self):
+        super().setUp()
         workdir = private_network.make_workdir()
         certificate, key = private_network.serve_hosts_locally(["vexmor.com"], workdir)
-        requests = []
+        self.requests = []
         server = private_network.serve_https(
-            certificate, key, lambda h: requests.append(h.path) or page("start"))
+            certificate, key, lambda h: self.requests.append(h.path) or page("start"))
         self.addCleanup(private_network.stop_server, server)
-        proxy = TunnellingProxy(basic(USER, PASSWORD))
-        self.addCleanup(proxy.close)
-        address = "http://127.0.0.1:%d" % proxy.port
-        shell = self.desktop.start_shell(None, env=russian_env(
+        self.proxy = TunnellingProxy(basic(USER, PASSWORD))
+        self.addCleanup(self.proxy.close)
+        address = "http://127.0.0.1:%d" % self.proxy.port
+        self.shell = self.desktop.start_shell(None, env=russian_env(
             self.desktop, https_proxy=address, http_proxy=address, no_proxy="127.0.0.1"))
-        self.shells.append(shell)
+        self.shells.append(self.shell)
 
+    def test_a_proxy_that_asks_is_named_and_the_answer_opens_the_tunnel(self):
+        shell, proxy = self.shell, self.proxy
         nodes = self.wait_dialog(shell)
         labels = [n["name"] for n in nodes if n["role"] == "label"]
         self.assertIn("Прокси-сервер 127.0.0.1:%d запрашивает имя пользователя и пароль" %
@@ -249,12 +253,25 @@ class ProxySignIn(SignInDialogCase):
         nodes = self.wait_dialog(shell, lambda n: has(n, "label", WRONG), "wrong-password text")
         self.assert_focus(nodes, "password text", "Пароль")
         self.type(PASSWORD, ("key", "Return"))
-        self.assertTrue(wait_until(lambda: "/console/code" in requests),
+        self.assertTrue(wait_until(lambda: "/console/code" in self.requests),
                         "the page did not come through the proxy: %r" % proxy.tries)
         self.assertIn(basic(USER, "wrong"), proxy.tries)
         self.assertIn(basic(USER, PASSWORD), proxy.tries)
         self.wait_dialog(shell, dialog_gone, "dialog gone")
         self.assert_nothing_written(PASSWORD, basic(USER, PASSWORD).split()[1])
+
+    def test_escape_shows_the_proxys_refusal_and_the_tries_do_not_ask_again(self):
+        self.wait_dialog(self.shell)
+        self.type(("key", "Escape"))
+        shown, path = shows_own_page(self.desktop, self.desktop.wait_for_window(), "proxy-refused")
+        self.assertTrue(shown, "no shell page for the proxy's refusal: " + path)
+        # The page's own tries go on through the proxy, and never put the
+        # question to the user again unasked.
+        tries = len(self.proxy.tries)
+        self.assertIsNone(wait_nodes(self.desktop, dialog_shown, timeout=6),
+                          "the dialog came back by itself")
+        self.assertGreater(len(self.proxy.tries), tries, "no try went through the proxy")
+        self.assertEqual(self.requests, [])
 
 
 if __name__ == "__main__":
