@@ -149,7 +149,6 @@ class AccessibleNames(ShellTestCase):
                 self.assertIsNotNone(
                     wait_nodes(self.desktop, lambda n: not has(n, role, name), timeout=10),
                     "%s stayed" % what)
-        print(shell.output()[-3000:])
         for control in (("text", "Найти на странице"),
                         ("push button", "Предыдущее совпадение"),
                         ("push button", "Следующее совпадение"),
