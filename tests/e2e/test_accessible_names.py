@@ -4,7 +4,8 @@ tools read it under a Russian desktop (ru_RU.UTF-8): the find bar, a
 download's row, the permission prompt, the page's dialog, the sign-in
 dialog, the context menus on the page, a link, an image and a text field,
 the bar of a page that does not answer. None is unnamed, none is named in
-English. The page's own content is the page's, and is not looked at."""
+English, and the engine's menu items are the shell's Russian words under
+any locale. The page's own content is the page's, and is not looked at."""
 
 import os
 import re
@@ -156,6 +157,25 @@ class AccessibleNames(ShellTestCase):
                         ("menu item", "Обновить"),
                         ("text", "Имя пользователя")):
             self.assertIn(control, checked)
+
+    def test_the_engines_items_are_the_shells_words_under_any_locale(self):
+        # Under C.UTF-8 the engine's catalogue gives English: the menus are
+        # Russian all the same.
+        self.serve("/console/code", page("start"))
+        shell = self.start_shell()
+        self.assertIsNotNone(self.service.wait_report("start", "marker"), shell.output())
+        self.window = self.desktop.wait_for_window()
+        self.show_page("hub", page("hub", HUB, head='<meta charset="utf-8">'))
+        # (where, an item it must show)
+        places = [((700, 300), "Назад"), ((50, 50), "Копировать адрес ссылки"),
+                  ((50, 170), "Сохранить изображение"), ((50, 290), "Выделить всё")]
+        for (x, y), item in places:
+            self.right_click(x, y)
+            nodes = wait_nodes(self.desktop, lambda n: has(n, "menu item", item))
+            self.assertIsNotNone(nodes, "no menu with %r" % item)
+            self.assertEqual(unnamed_or_english(nodes), [], item)
+            self.key("Escape")
+            self.assertIsNotNone(wait_nodes(self.desktop, lambda n: not has(n, "menu item", item)))
 
 
 if __name__ == "__main__":
