@@ -17,13 +17,13 @@
 namespace vexmor::test {
 namespace {
 
-// A server that refuses every user name and password, with a page of its own.
-Reply Refusal() {
+// A server that refuses every user name and password for `realm`, with a
+// page of its own.
+Reply Refusal(std::string_view realm = "staff") {
   const std::string body = "<!doctype html><html><head><title>refused</title></head></html>";
-  return Reply{
-      "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"staff\"\r\n"
-      "Content-Type: text/html\r\nContent-Length: " +
-      std::to_string(body.size()) + "\r\n\r\n" + body};
+  return Reply{"HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"" +
+               std::string(realm) + "\"\r\nContent-Type: text/html\r\nContent-Length: " +
+               std::to_string(body.size()) + "\r\n\r\n" + body};
 }
 
 class SignInDialogTest : public testing::Test {
@@ -33,7 +33,10 @@ class SignInDialogTest : public testing::Test {
     dialog_ = &platform::AttachSignInDialog(window_.view());
     platform::AttachLoadErrorPage(window_.view(), server_.Origin());
     window_.Show();
-    webkit_web_view_load_uri(window_.view(), server_.Url("/guarded").c_str());
+  }
+
+  void Load(std::string_view path) {
+    webkit_web_view_load_uri(window_.view(), server_.Url(path).c_str());
   }
 
   GtkWidget* Overlay() const { return GTK_WIDGET(platform::PageOverlay(window_.view())); }
@@ -71,6 +74,7 @@ class SignInDialogTest : public testing::Test {
 };
 
 TEST_F(SignInDialogTest, TheDeadlineWaitsWhileTheUserIsAsked) {
+  Load("/guarded");
   ASSERT_TRUE(RunUntil([&] { return Asking(); }));
   // Past the deadline the load is still there, waiting on the user.
   EXPECT_FALSE(RunUntil([&] { return !Asking(); }, MainFrameAnswerTimeout + 5s))
@@ -83,6 +87,7 @@ TEST_F(SignInDialogTest, TheDeadlineWaitsWhileTheUserIsAsked) {
 }
 
 TEST_F(SignInDialogTest, ThreeRefusalsInARowShowTheServersAnswer) {
+  Load("/guarded");
   for (int refusals = 0; refusals < SignInRefusalsBeforeGivingUp; ++refusals) {
     ASSERT_TRUE(RunUntil([&] { return Asking() && server_.Requests("/guarded") == refusals + 1; }))
         << "not asked after " << refusals << " refusals";
@@ -100,6 +105,25 @@ TEST_F(SignInDialogTest, ThreeRefusalsInARowShowTheServersAnswer) {
   EXPECT_TRUE(RunUntil([&] { return TitleIs(window_, "refused"); }));
   EXPECT_FALSE(dialog_->open());
   EXPECT_EQ(server_.Requests("/guarded"), SignInRefusalsBeforeGivingUp + 1);
+}
+
+TEST_F(SignInDialogTest, RequestsThatComeWhileOneIsAskedWaitTheirTurn) {
+  server_.Route("/a.png", Refusal("a"));
+  server_.Route("/b.png", Refusal("b"));
+  server_.Route("/two", Html("two", "<img src=\"/a.png\"><img src=\"/b.png\">"));
+  Load("/two");
+  const std::string a = "Сервер сообщает: «a»", b = "Сервер сообщает: «b»";
+  ASSERT_TRUE(RunUntil([&] { return Asking() && (Says(a) || Says(b)); }));
+  const bool a_first = Says(a);
+  ASSERT_TRUE(
+      RunUntil([&] { return server_.Requests("/a.png") + server_.Requests("/b.png") == 2; }));
+  gtk_button_clicked(GTK_BUTTON(Button(texts::SignInCancel)));
+  EXPECT_TRUE(RunUntil([&] { return Asking() && Says(a_first ? b : a); }))
+      << "the second request was not asked";
+  EXPECT_FALSE(Says(a_first ? a : b));
+  gtk_button_clicked(GTK_BUTTON(Button(texts::SignInCancel)));
+  EXPECT_TRUE(RunUntil([&] { return !dialog_->open(); }));
+  EXPECT_EQ(Button(texts::SignInSubmit), nullptr);
 }
 
 }  // namespace
