@@ -67,4 +67,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${VEXMOR_HOMEPAGE})
 # The package's dependencies are the shared libraries the binary really links.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Spelling is checked in Russian and English where their dictionaries are installed.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hunspell-ru, hunspell-en-us")
 include(CPack)

@@ -106,4 +106,13 @@ inline constexpr std::chrono::milliseconds UnresponsiveOfferAgainDelay{15000};
 // hung never keeps it open. Its question, once shown, waits for the user.
 inline constexpr std::chrono::milliseconds WindowCloseAnswerTimeout{5000};
 
+// A server or proxy that refuses the user name and password this many times
+// in a row is not asked again: its own answer is shown.
+inline constexpr int SignInRefusalsBeforeGivingUp = 3;
+
+// Where the spelling dictionaries are installed (hunspell's "<name>.dic"),
+// and the languages checked besides the user's own.
+inline constexpr std::string_view SpellingDictionaryDir = "/usr/share/hunspell";
+inline constexpr std::array<std::string_view, 2> SpellingExtraLanguages = {"ru_RU", "en_US"};
+
 }  // namespace vexmor

@@ -67,6 +67,22 @@ inline constexpr std::string_view LeavePageLeave = "Покинуть";
 inline constexpr std::string_view CloseWindowTitle = "Закрыть окно?";
 inline constexpr std::string_view CloseWindowClose = "Закрыть";
 
+// The sign-in a server or a proxy asks for (HTTP authentication): "<who>
+// запрашивает имя пользователя и пароль", the server's own words quoted.
+inline constexpr std::string_view SignInAsks = " запрашивает имя пользователя и пароль";
+inline constexpr std::string_view SignInProxy = "Прокси-сервер ";
+inline constexpr std::string_view SignInServerSays = "Сервер сообщает: ";
+inline constexpr std::string_view SignInQuoteOpen = "«";
+inline constexpr std::string_view SignInQuoteClose = "»";
+inline constexpr std::string_view SignInWrong =
+    "Неверное имя пользователя или пароль. Попробуйте ещё раз.";
+inline constexpr std::string_view SignInUser = "Имя пользователя";
+inline constexpr std::string_view SignInPassword = "Пароль";
+inline constexpr std::string_view SignInSubmit = "Войти";
+inline constexpr std::string_view SignInCancel = "Отмена";
+// The name assistive tools give the answer field of the page's prompt.
+inline constexpr std::string_view DialogAnswer = "Ответ";
+
 // Downloads: the bar's buttons, its lines ("<name> — 1,2 МБ из 3,4 МБ",
 // "Загружено: <name>", "Не удалось загрузить <name>: <reason>") and the
 // notification of a download that finished while the window was not in front.
@@ -119,14 +135,71 @@ inline constexpr std::string_view CommandLineUsage =
 
 // The find bar.
 inline constexpr std::string_view FindPlaceholder = "Найти на странице";
-inline constexpr std::string_view FindPrevious = "Предыдущее совпадение (Shift+F3)";
-inline constexpr std::string_view FindNext = "Следующее совпадение (F3)";
+// The buttons' names; their tooltips add the keys.
+inline constexpr std::string_view FindPrevious = "Предыдущее совпадение";
+inline constexpr std::string_view FindPreviousKeys = " (Shift+F3)";
+inline constexpr std::string_view FindNext = "Следующее совпадение";
+inline constexpr std::string_view FindNextKeys = " (F3)";
 inline constexpr std::string_view FindMatchCount = "Совпадений: ";  // followed by the count
 inline constexpr std::string_view FindNothing = "Не найдено";
+inline constexpr std::string_view FindClose = "Закрыть поиск";
+inline constexpr std::string_view FindCloseKeys = " (Esc)";
 
 // The page's context menu, on the page itself.
 inline constexpr std::string_view CopyPageAddress = "Копировать адрес страницы";
 inline constexpr std::string_view OpenPageInBrowser = "Открыть в браузере";
+// The engine's items the context menu keeps, in the shell's words.
+inline constexpr std::string_view MenuOpenLinkInNewWindow = "Открыть ссылку в новом окне";
+inline constexpr std::string_view MenuDownloadLink = "Сохранить файл по ссылке";
+inline constexpr std::string_view MenuCopyLink = "Копировать адрес ссылки";
+inline constexpr std::string_view MenuDownloadImage = "Сохранить изображение";
+inline constexpr std::string_view MenuCopyImage = "Копировать изображение";
+inline constexpr std::string_view MenuCopyImageAddress = "Копировать адрес изображения";
+inline constexpr std::string_view MenuBack = "Назад";
+inline constexpr std::string_view MenuForward = "Вперёд";
+inline constexpr std::string_view MenuStop = "Остановить";
+inline constexpr std::string_view MenuReload = "Обновить";
+inline constexpr std::string_view MenuCopy = "Копировать";
+inline constexpr std::string_view MenuCut = "Вырезать";
+inline constexpr std::string_view MenuPaste = "Вставить";
+inline constexpr std::string_view MenuPastePlain = "Вставить как обычный текст";
+inline constexpr std::string_view MenuDelete = "Удалить";
+inline constexpr std::string_view MenuSelectAll = "Выделить всё";
+inline constexpr std::string_view MenuInputMethods = "Способы ввода";
+inline constexpr std::string_view MenuUnicode = "Вставить управляющий символ Юникода";
+// Its items, one per control character (LRM, RLM, LRE, RLE, LRO, RLO, PDF,
+// ZWS, ZWJ, ZWNJ).
+inline constexpr std::string_view MenuUnicodeLrm = "Метка письма слева направо";
+inline constexpr std::string_view MenuUnicodeRlm = "Метка письма справа налево";
+inline constexpr std::string_view MenuUnicodeLre = "Встраивание письма слева направо";
+inline constexpr std::string_view MenuUnicodeRle = "Встраивание письма справа налево";
+inline constexpr std::string_view MenuUnicodeLro = "Замещение письма слева направо";
+inline constexpr std::string_view MenuUnicodeRlo = "Замещение письма справа налево";
+inline constexpr std::string_view MenuUnicodePdf = "Конец направленного форматирования";
+inline constexpr std::string_view MenuUnicodeZws = "Пробел нулевой ширины";
+inline constexpr std::string_view MenuUnicodeZwj = "Соединитель нулевой ширины";
+inline constexpr std::string_view MenuUnicodeZwnj = "Разъединитель нулевой ширины";
+inline constexpr std::string_view MenuNoGuesses = "Нет вариантов исправления";
+inline constexpr std::string_view MenuIgnoreSpelling = "Пропустить слово";
+inline constexpr std::string_view MenuLearnSpelling = "Добавить в словарь";
+inline constexpr std::string_view MenuIgnoreGrammar = "Пропустить";
+inline constexpr std::string_view MenuFont = "Шрифт";
+inline constexpr std::string_view MenuBold = "Полужирный";
+inline constexpr std::string_view MenuItalic = "Курсив";
+inline constexpr std::string_view MenuUnderline = "Подчёркнутый";
+inline constexpr std::string_view MenuOutline = "Контурный";
+inline constexpr std::string_view MenuInspect = "Исследовать элемент";
+inline constexpr std::string_view MenuCopyVideoAddress = "Копировать адрес видео";
+inline constexpr std::string_view MenuCopyAudioAddress = "Копировать адрес аудио";
+inline constexpr std::string_view MenuMediaControls = "Показывать элементы управления";
+inline constexpr std::string_view MenuMediaLoop = "Повторять";
+inline constexpr std::string_view MenuFullscreen = "Во весь экран";
+inline constexpr std::string_view MenuPlay = "Воспроизвести";
+inline constexpr std::string_view MenuPause = "Пауза";
+inline constexpr std::string_view MenuMute = "Выключить звук";
+inline constexpr std::string_view MenuDownloadVideo = "Сохранить видео";
+inline constexpr std::string_view MenuDownloadAudio = "Сохранить аудио";
+inline constexpr std::string_view MenuEmoji = "Вставить эмодзи";
 
 // The permission prompt: "<host> запрашивает разрешение: <what>".
 inline constexpr std::string_view PermissionAsks = " запрашивает разрешение: ";

@@ -55,6 +55,7 @@ class DebianPackage(unittest.TestCase):
         for library in ("libwebkit2gtk-4.1-0", "libgtk-3-0", "libglib2.0-0", "libbrotli1",
                         "libicu72", "libc6"):
             self.assertIn(library, depends)
+        self.assertEqual(control_field(self.deb, "Recommends"), "hunspell-ru, hunspell-en-us")
 
     def test_package_holds_the_binary_and_the_desktop_files(self):
         share = os.path.join(self.root, "usr", "share")

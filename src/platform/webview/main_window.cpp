@@ -19,6 +19,7 @@
 #include "platform/webview/page/page_notifications.h"
 #include "platform/webview/page/page_zoom.h"
 #include "platform/webview/page/permission_prompt.h"
+#include "platform/webview/page/spelling.h"
 #include "platform/webview/page/window_close.h"
 #include "platform/webview/recovery/recovery.h"
 #include "platform/webview/web_process_extension.h"
@@ -112,6 +113,7 @@ std::optional<Problem> BuildMainWindow(Application& app) {
     return Problem{*failure};
   }
   AttachDownloadCallback(context, app, *opener);
+  TurnOnSpelling(context);
   WebKitUserContentManager* content = MakeContentManager();
   WebKitSettings* settings = MakeSettings(service_origin);
   auto* web_view =

@@ -8,6 +8,7 @@
 #include "core/navigation/navigation_route.h"
 #include "core/settings.h"
 #include "platform/webview/page/script_dialogs.h"
+#include "platform/webview/page/sign_in_dialog.h"
 #include "url/url.h"
 
 namespace vexmor::platform {
@@ -33,6 +34,7 @@ GtkWidget* BlankWindows::Open() {
   auto* view = WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new_with_related_view(opener_)));
   auto* hidden = new Hidden{this, view};
   DismissScriptDialogs(view);
+  RefuseSignIns(view);
   g_signal_connect(view, "decide-policy", G_CALLBACK(OnDecidePolicy), hidden);
   g_signal_connect(view, "close", G_CALLBACK(OnClose), hidden);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), hidden);

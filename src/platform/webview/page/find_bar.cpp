@@ -86,10 +86,17 @@ void OnPreviousClicked(GtkButton*, gpointer data) {
   FindPreviousMatch(*static_cast<FindBar*>(data));
 }
 void OnNextClicked(GtkButton*, gpointer data) { FindNextMatch(*static_cast<FindBar*>(data)); }
+void OnCloseClicked(GtkButton*, gpointer data) {
+  gtk_search_bar_set_search_mode(static_cast<FindBar*>(data)->bar, FALSE);
+}
 
-GtkWidget* IconButton(const char* icon, std::string_view tooltip, GCallback clicked, FindBar* bar) {
+// A button showing only an icon, named for assistive tools (they would name
+// it by the icon, in English, or not at all); its tooltip adds its keys.
+GtkWidget* IconButton(const char* icon, std::string_view name, std::string_view keys,
+                      GCallback clicked, FindBar* bar) {
   GtkWidget* button = gtk_button_new_from_icon_name(icon, GTK_ICON_SIZE_BUTTON);
-  gtk_widget_set_tooltip_text(button, std::string(tooltip).c_str());
+  gtk_widget_set_tooltip_text(button, (std::string(name) + std::string(keys)).c_str());
+  atk_object_set_name(gtk_widget_get_accessible(button), std::string(name).c_str());
   gtk_widget_set_can_focus(button, FALSE);
   g_signal_connect(button, "clicked", clicked, bar);
   return button;
@@ -103,20 +110,27 @@ void Build(FindBar& bar) {
   bar.count = GTK_LABEL(gtk_label_new(""));
   gtk_entry_set_placeholder_text(bar.entry, std::string(texts::FindPlaceholder).c_str());
   gtk_entry_set_width_chars(bar.entry, 30);
+  atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(bar.entry)),
+                      std::string(texts::FindPlaceholder).c_str());
   GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
   gtk_box_pack_start(GTK_BOX(row), GTK_WIDGET(bar.entry), FALSE, FALSE, 0);
-  gtk_box_pack_start(
-      GTK_BOX(row),
-      IconButton("go-up-symbolic", texts::FindPrevious, G_CALLBACK(OnPreviousClicked), &bar), FALSE,
-      FALSE, 0);
-  gtk_box_pack_start(
-      GTK_BOX(row),
-      IconButton("go-down-symbolic", texts::FindNext, G_CALLBACK(OnNextClicked), &bar), FALSE,
-      FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(row),
+                     IconButton("go-up-symbolic", texts::FindPrevious, texts::FindPreviousKeys,
+                                G_CALLBACK(OnPreviousClicked), &bar),
+                     FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(row),
+                     IconButton("go-down-symbolic", texts::FindNext, texts::FindNextKeys,
+                                G_CALLBACK(OnNextClicked), &bar),
+                     FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(row), GTK_WIDGET(bar.count), FALSE, FALSE, 6);
+  // The bar's own close button would have no name: this one has.
+  gtk_box_pack_end(GTK_BOX(row),
+                   IconButton("window-close-symbolic", texts::FindClose, texts::FindCloseKeys,
+                              G_CALLBACK(OnCloseClicked), &bar),
+                   FALSE, FALSE, 0);
+  gtk_widget_set_hexpand(row, TRUE);
   gtk_container_add(GTK_CONTAINER(bar.bar), row);
   gtk_search_bar_connect_entry(bar.bar, bar.entry);
-  gtk_search_bar_set_show_close_button(bar.bar, TRUE);
   gtk_box_pack_start(TopBars(bar.web_view), GTK_WIDGET(bar.bar), FALSE, FALSE, 0);
   gtk_widget_show_all(GTK_WIDGET(bar.bar));
 

@@ -5,49 +5,13 @@
 #include <utility>
 
 #include "core/ui_texts.h"
-#include "platform/webview/window_content.h"
+#include "platform/webview/page/page_dialog.h"
 
 namespace vexmor::platform {
 namespace {
 
 constexpr char DialogsKey[] = "vexmor-script-dialogs";
 constexpr char ConfirmsKey[] = "vexmor-script-dialog-confirms";
-constexpr int MessageWidthChars = 60;
-constexpr int MessageLines = 20;  // a longer message is cut, with an ellipsis
-
-constexpr char Style[] =
-    ".vexmor-dialog-shade { background-color: rgba(0, 0, 0, 0.35); }"
-    ".vexmor-dialog { background-color: @theme_bg_color; border-radius: 6px; padding: 20px; }";
-
-void AddStyle(GtkWidget* widget, const char* style_class) {
-  static GtkCssProvider* provider = [] {
-    GtkCssProvider* made = gtk_css_provider_new();
-    gtk_css_provider_load_from_data(made, Style, -1, nullptr);
-    return made;
-  }();
-  GtkStyleContext* context = gtk_widget_get_style_context(widget);
-  gtk_style_context_add_provider(context, GTK_STYLE_PROVIDER(provider),
-                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  gtk_style_context_add_class(context, style_class);
-}
-
-GtkWidget* MakeLabel(std::string_view text, bool title) {
-  GtkWidget* label = gtk_label_new(std::string(text).c_str());
-  gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
-  gtk_label_set_line_wrap_mode(GTK_LABEL(label), PANGO_WRAP_WORD_CHAR);
-  gtk_label_set_max_width_chars(GTK_LABEL(label), MessageWidthChars);
-  gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
-  gtk_label_set_lines(GTK_LABEL(label), MessageLines);
-  gtk_label_set_xalign(GTK_LABEL(label), 0);
-  if (title) {
-    PangoAttrList* bold = pango_attr_list_new();
-    pango_attr_list_insert(bold, pango_attr_weight_new(PANGO_WEIGHT_BOLD));
-    gtk_label_set_attributes(GTK_LABEL(label), bold);
-    pango_attr_list_unref(bold);
-  }
-  return label;
-}
-
 gboolean CloseLater(gpointer dialog) {
   auto* script_dialog = static_cast<WebKitScriptDialog*>(dialog);
   webkit_script_dialog_close(script_dialog);
@@ -118,67 +82,41 @@ void ScriptDialogs::OnEntryActivate(GtkEntry*, gpointer self) {
   static_cast<ScriptDialogs*>(self)->Answer(true);
 }
 
-// Escape cancels (for the leave-page question: stay). The keys that move the
-// focus between the dialog's buttons and press the focused one go on to the
-// window, whose own bindings do that; every other key stops here, so none
-// reaches the window's own keys (a reload, find, zoom) while the page waits.
-gboolean ScriptDialogs::OnKey(GtkWidget*, GdkEventKey* event, gpointer self) {
-  switch (event->keyval) {
-    case GDK_KEY_Escape:
-      static_cast<ScriptDialogs*>(self)->Answer(false);
-      return TRUE;
-    case GDK_KEY_Tab:
-    case GDK_KEY_ISO_Left_Tab:
-    case GDK_KEY_KP_Tab:
-    case GDK_KEY_Left:
-    case GDK_KEY_Right:
-    case GDK_KEY_Up:
-    case GDK_KEY_Down:
-    case GDK_KEY_Return:
-    case GDK_KEY_KP_Enter:
-    case GDK_KEY_ISO_Enter:
-    case GDK_KEY_space:
-    case GDK_KEY_KP_Space:
-      return FALSE;
-    default:
-      return TRUE;
-  }
-}
+// Escape cancels (for the leave-page question: stay).
+void ScriptDialogs::OnEscape(gpointer self) { static_cast<ScriptDialogs*>(self)->Answer(false); }
 
 void ScriptDialogs::Show(WebKitScriptDialog* dialog) {
   dialog_ = webkit_script_dialog_ref(dialog);
   const WebKitScriptDialogType type = webkit_script_dialog_get_dialog_type(dialog);
 
-  GtkWidget* card = gtk_box_new(GTK_ORIENTATION_VERTICAL, 12);
-  AddStyle(card, "vexmor-dialog");
-  gtk_widget_set_halign(card, GTK_ALIGN_CENTER);
-  gtk_widget_set_valign(card, GTK_ALIGN_CENTER);
-  gtk_widget_set_size_request(card, 360, -1);
+  GtkWidget* card = MakeDialogCard();
   if (type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
     // The page's own words are not shown here, as in every browser: a
     // page cannot make leaving it sound like something else.
     asks_close_ = close_answered_ != nullptr;
     gtk_box_pack_start(
         GTK_BOX(card),
-        MakeLabel(asks_close_ ? texts::CloseWindowTitle : texts::LeavePageTitle, true), FALSE,
+        MakeDialogLabel(asks_close_ ? texts::CloseWindowTitle : texts::LeavePageTitle, true), FALSE,
         FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(card), MakeLabel(texts::LeavePageText, false), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(card), MakeDialogLabel(texts::LeavePageText, false), FALSE, FALSE,
+                       0);
   } else {
     const char* message = webkit_script_dialog_get_message(dialog);
-    gtk_box_pack_start(GTK_BOX(card), MakeLabel(message ? message : "", false), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(card), MakeDialogLabel(message ? message : "", false), FALSE, FALSE,
+                       0);
   }
   entry_ = nullptr;
   if (type == WEBKIT_SCRIPT_DIALOG_PROMPT) {
     entry_ = gtk_entry_new();
     const char* text = webkit_script_dialog_prompt_get_default_text(dialog);
     gtk_entry_set_text(GTK_ENTRY(entry_), text ? text : "");
+    atk_object_set_name(gtk_widget_get_accessible(entry_),
+                        std::string(texts::DialogAnswer).c_str());
     g_signal_connect(entry_, "activate", G_CALLBACK(OnEntryActivate), this);
     gtk_box_pack_start(GTK_BOX(card), entry_, FALSE, FALSE, 0);
   }
 
-  GtkWidget* buttons = gtk_button_box_new(GTK_ORIENTATION_HORIZONTAL);
-  gtk_button_box_set_layout(GTK_BUTTON_BOX(buttons), GTK_BUTTONBOX_END);
-  gtk_box_set_spacing(GTK_BOX(buttons), 6);
+  GtkWidget* buttons = MakeDialogButtons();
   auto add_button = [&](std::string_view text, bool confirms) {
     GtkWidget* button = gtk_button_new_with_label(std::string(text).c_str());
     if (confirms) g_object_set_data(G_OBJECT(button), ConfirmsKey, GINT_TO_POINTER(1));
@@ -205,17 +143,8 @@ void ScriptDialogs::Show(WebKitScriptDialog* dialog) {
   }
   gtk_box_pack_start(GTK_BOX(card), buttons, FALSE, FALSE, 0);
 
-  // The shade covers the page and takes its clicks, scrolls and keys.
-  shade_ = gtk_event_box_new();
-  AddStyle(shade_, "vexmor-dialog-shade");
-  gtk_widget_add_events(shade_, GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK);
-  g_signal_connect(shade_, "button-press-event", G_CALLBACK(gtk_true), nullptr);
-  g_signal_connect(shade_, "scroll-event", G_CALLBACK(gtk_true), nullptr);
-  g_signal_connect(shade_, "key-press-event", G_CALLBACK(OnKey), this);
+  shade_ = ShowOverPage(web_view_, card, OnEscape, this);
   g_object_add_weak_pointer(G_OBJECT(shade_), reinterpret_cast<gpointer*>(&shade_));
-  gtk_container_add(GTK_CONTAINER(shade_), card);
-  gtk_overlay_add_overlay(PageOverlay(web_view_), shade_);
-  gtk_widget_show_all(shade_);
   gtk_widget_grab_focus(entry_ ? entry_ : focused);
   if (entry_) {
     gtk_widget_set_can_default(focused, TRUE);

@@ -48,7 +48,7 @@ class ScriptDialogs {
                                      gpointer self);
   static void OnButton(GtkButton* button, gpointer self);
   static void OnEntryActivate(GtkEntry*, gpointer self);
-  static gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer self);
+  static void OnEscape(gpointer self);
 
   void Show(WebKitScriptDialog* dialog);
   // Gives the page its answer (`confirmed`, and the prompt's text when

@@ -10,11 +10,12 @@ namespace vexmor::platform {
 AnswerDeadline::AnswerDeadline(WebKitWebView* web_view, url::Url service_origin)
     : web_view_(web_view),
       service_origin_(std::move(service_origin)),
-      dialogs_(ScriptDialogsOf(web_view)) {
-  if (!dialogs_) return;
-  dialog_watch_ = std::make_shared<ScriptDialogs::OpenChanged>(
-      [this](bool open) { OnDialogOpenChanged(open); });
-  dialogs_->Watch(dialog_watch_);
+      dialogs_(ScriptDialogsOf(web_view)),
+      sign_in_(SignInDialogOf(web_view)) {
+  dialog_watch_ =
+      std::make_shared<ScriptDialogs::OpenChanged>([this](bool) { OnDialogOpenChanged(); });
+  if (dialogs_) dialogs_->Watch(dialog_watch_);
+  if (sign_in_) sign_in_->Watch(dialog_watch_);
 }
 
 AnswerDeadline::~AnswerDeadline() { Disarm(); }
@@ -39,7 +40,7 @@ void AnswerDeadline::OnResponse() { Disarm(); }
 
 void AnswerDeadline::Arm() {
   Disarm();
-  if (dialogs_ && dialogs_->open()) {
+  if (WaitsOnUser()) {
     held_ = true;
     return;
   }
@@ -56,11 +57,16 @@ void AnswerDeadline::Disarm() {
   held_ = false;
 }
 
-void AnswerDeadline::OnDialogOpenChanged(bool open) {
-  if (open && timer_) {
+bool AnswerDeadline::WaitsOnUser() const {
+  return (dialogs_ && dialogs_->open()) || (sign_in_ && sign_in_->open());
+}
+
+void AnswerDeadline::OnDialogOpenChanged() {
+  const bool waits = WaitsOnUser();
+  if (waits && timer_) {
     Disarm();
     held_ = true;
-  } else if (!open && held_) {
+  } else if (!waits && held_) {
     Arm();
   }
 }

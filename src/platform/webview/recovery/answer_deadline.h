@@ -10,8 +10,10 @@
 // report it as cancelled, and StoppedLoad tells that failure apart.
 //
 // While one of the page's dialogs is open (platform/webview/page/script_dialogs.h)
-// its web process takes nothing in, the response included: the limit is held
-// off, and runs in full again once the dialog is answered.
+// its web process takes nothing in, the response included; while the sign-in
+// dialog is open (platform/webview/page/sign_in_dialog.h) the response waits
+// on the user's answer: the limit is held off, and runs in full again once
+// the dialog is answered.
 #pragma once
 
 #include <memory>
@@ -19,6 +21,7 @@
 #include <webkit2/webkit2.h>
 
 #include "platform/webview/page/script_dialogs.h"
+#include "platform/webview/page/sign_in_dialog.h"
 
 #include "url/url.h"
 
@@ -43,11 +46,13 @@ class AnswerDeadline {
 
   void Arm();
   void Disarm();
-  void OnDialogOpenChanged(bool open);
+  void OnDialogOpenChanged();
+  bool WaitsOnUser() const;
 
   WebKitWebView* web_view_;
   url::Url service_origin_;
   ScriptDialogs* dialogs_;  // the view's, when it has them
+  SignInDialog* sign_in_;   // the view's, when it has one
   std::shared_ptr<ScriptDialogs::OpenChanged> dialog_watch_;
   guint timer_ = 0;
   bool held_ = false;  // armed while a dialog is open: runs once it is answered

@@ -1,11 +1,12 @@
 // The window's recovery from failures: the load error page, a new web
 // process after a crash, the offer to reload a page that stopped answering;
-// and the page's own dialogs, which the last watches.
+// and the page's own dialogs and the sign-in dialog, which the last watches.
 #pragma once
 
 #include <webkit2/webkit2.h>
 
 #include "platform/webview/page/script_dialogs.h"
+#include "platform/webview/page/sign_in_dialog.h"
 #include "platform/webview/recovery/load_error_page.h"
 #include "platform/webview/recovery/unresponsive_bar.h"
 #include "platform/webview/recovery/web_process_recovery.h"
@@ -14,9 +15,10 @@ namespace vexmor::platform {
 
 inline void AttachRecovery(WebKitWebView* web_view, const url::Url& service_origin) {
   ScriptDialogs& dialogs = AttachScriptDialogs(web_view);
+  SignInDialog& sign_in = AttachSignInDialog(web_view);
   AttachLoadErrorPage(web_view, service_origin);
   AttachWebProcessRecovery(web_view);
-  AttachUnresponsiveBar(web_view, dialogs);
+  AttachUnresponsiveBar(web_view, dialogs, sign_in);
 }
 
 }  // namespace vexmor::platform

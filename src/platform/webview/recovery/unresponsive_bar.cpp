@@ -16,7 +16,10 @@ enum Response { Wait = 1, Reload = 2 };
 struct UnresponsiveBar {
   WebKitWebView* web_view;
   ScriptDialogs* dialogs;
+  SignInDialog* sign_in;
   std::shared_ptr<ScriptDialogs::OpenChanged> dialog_watch;
+
+  bool waits_on_user() const { return dialogs->open() || sign_in->open(); }
   GtkWidget* bar = nullptr;  // made the first time it is offered
   GtkWidget* wait = nullptr;
   guint timer = 0;
@@ -58,7 +61,7 @@ void Offer(UnresponsiveBar& state) {
 gboolean OnOfferDue(gpointer data) {
   auto& state = *static_cast<UnresponsiveBar*>(data);
   state.timer = 0;
-  if (!webkit_web_view_get_is_web_process_responsive(state.web_view) && !state.dialogs->open())
+  if (!webkit_web_view_get_is_web_process_responsive(state.web_view) && !state.waits_on_user())
     Offer(state);
   return G_SOURCE_REMOVE;
 }
@@ -82,7 +85,7 @@ void OnResponse(GtkInfoBar*, gint response, gpointer data) {
 
 void OnResponsiveChanged(GObject*, GParamSpec*, gpointer data) {
   auto& state = *static_cast<UnresponsiveBar*>(data);
-  if (webkit_web_view_get_is_web_process_responsive(state.web_view) || state.dialogs->open()) {
+  if (webkit_web_view_get_is_web_process_responsive(state.web_view) || state.waits_on_user()) {
     CancelOffer(state);
     Hide(state);
   } else {
@@ -92,10 +95,10 @@ void OnResponsiveChanged(GObject*, GParamSpec*, gpointer data) {
 
 // A dialog opening: the page waits on the user. Answered, the page has its
 // time again to take what it was sent meanwhile.
-void OnDialogOpenChanged(UnresponsiveBar& state, bool open) {
+void OnDialogOpenChanged(UnresponsiveBar& state) {
   CancelOffer(state);
   Hide(state);
-  if (!open && !webkit_web_view_get_is_web_process_responsive(state.web_view))
+  if (!state.waits_on_user() && !webkit_web_view_get_is_web_process_responsive(state.web_view))
     OfferAfter(state, UnresponsiveOfferDelay);
 }
 
@@ -107,11 +110,12 @@ void DeleteBar(gpointer data, GClosure*) {
 
 }  // namespace
 
-void AttachUnresponsiveBar(WebKitWebView* web_view, ScriptDialogs& dialogs) {
-  auto* state = new UnresponsiveBar{web_view, &dialogs, nullptr};
-  state->dialog_watch = std::make_shared<ScriptDialogs::OpenChanged>(
-      [state](bool open) { OnDialogOpenChanged(*state, open); });
+void AttachUnresponsiveBar(WebKitWebView* web_view, ScriptDialogs& dialogs, SignInDialog& sign_in) {
+  auto* state = new UnresponsiveBar{web_view, &dialogs, &sign_in, nullptr};
+  state->dialog_watch =
+      std::make_shared<ScriptDialogs::OpenChanged>([state](bool) { OnDialogOpenChanged(*state); });
   dialogs.Watch(state->dialog_watch);
+  sign_in.Watch(state->dialog_watch);
   g_signal_connect_data(web_view, "notify::is-web-process-responsive",
                         G_CALLBACK(OnResponsiveChanged), state, DeleteBar, GConnectFlags{});
 }

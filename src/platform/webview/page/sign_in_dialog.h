@@ -1,0 +1,86 @@
+// The sign-in a server or a proxy asks for (HTTP authentication), drawn by
+// the shell over the page like the page's own dialogs (page_dialog.h), in
+// place of the engine's own: who asks and the server's words
+// (core/page/sign_in_prompt.h), a user name and a password, "Войти" and
+// "Отмена". A refused answer asks again, saying so, until the refusals in a
+// row give up; cancelled or given up, the engine shows the server's answer.
+//
+// The credentials are held for the session only, never written anywhere.
+// Requests that come while one is asked wait their turn; one the engine
+// drops (its load went) goes unanswered.
+//
+// A page waiting on its user is not "not answering": the unresponsive bar and
+// the answer deadline watch the dialog as they watch the page's own dialogs.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <webkit2/webkit2.h>
+
+#include "core/page/sign_in_prompt.h"
+
+namespace vexmor::platform {
+
+class SignInDialog {
+ public:
+  using OpenChanged = std::function<void(bool open)>;
+
+  explicit SignInDialog(WebKitWebView* web_view);
+  ~SignInDialog();
+  SignInDialog(const SignInDialog&) = delete;
+  SignInDialog& operator=(const SignInDialog&) = delete;
+
+  bool open() const { return request_ != nullptr; }
+
+  // `changed` hears of the dialog opening and closing, for as long as the
+  // watcher keeps it.
+  void Watch(std::weak_ptr<OpenChanged> changed);
+
+ private:
+  static gboolean OnAuthenticate(WebKitWebView*, WebKitAuthenticationRequest* request,
+                                 gpointer self);
+  static void OnCancelled(WebKitAuthenticationRequest* request, gpointer self);
+  static void OnSubmit(GtkWidget*, gpointer self);
+  static void OnCancelClicked(GtkButton*, gpointer self);
+  static void OnEscape(gpointer self);
+
+  // Asks the next waiting request, or gives it up; until one is asked or
+  // none waits.
+  void TakeNext();
+  void Show(WebKitAuthenticationRequest* request, bool refused);
+  void Submit();
+  void Refuse();
+  // Takes the dialog away and lets go of its request.
+  void Close();
+  // Tells the watchers when the dialog opens or closes, once each.
+  void Notify(bool open);
+
+  WebKitWebView* web_view_;
+  WebKitAuthenticationRequest* request_ = nullptr;    // a reference of ours while asked
+  std::deque<WebKitAuthenticationRequest*> waiting_;  // references of ours
+  SignInRefusals refusals_;
+  std::string user_name_;  // the last one typed, offered again when refused
+  GtkWidget* shade_ = nullptr;
+  GtkWidget* user_ = nullptr;
+  GtkWidget* password_ = nullptr;
+  std::vector<std::weak_ptr<OpenChanged>> watchers_;
+  bool told_open_ = false;
+};
+
+// Made once per web view, before the recovery that watches it; it lives as
+// long as the view.
+SignInDialog& AttachSignInDialog(WebKitWebView* web_view);
+
+// The sign-in dialog attached to `web_view`, or nullptr.
+SignInDialog* SignInDialogOf(WebKitWebView* web_view);
+
+// For a view the user never sees (a hidden new window): every sign-in it is
+// asked for is cancelled at once, so that the engine shows no dialog of its
+// own either.
+void RefuseSignIns(WebKitWebView* web_view);
+
+}  // namespace vexmor::platform

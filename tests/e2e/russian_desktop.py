@@ -1,0 +1,72 @@
+"""What the tests of a Russian desktop need beyond the harness: the
+ru_RU.UTF-8 locale (made with localedef in the test's own folder when the
+system lacks it, nothing of the system changed) and the shell's widgets read
+from the accessibility tree (accessible_tree.py)."""
+
+import json
+import os
+import subprocess
+
+from desktop_services import SYSTEM_PYTHON
+from harness import DEFAULT_TIMEOUT, wait_until
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+LOCALE = "ru_RU.UTF-8"
+
+
+def _system_has_locale():
+    listed = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
+    return any(name.lower().replace("-", "") == "ru_ru.utf8" for name in listed)
+
+
+def russian_env(desktop, **extra):
+    """The desktop's environment under ru_RU.UTF-8, with `extra` on top."""
+    environment = {"LANG": LOCALE, "LC_ALL": LOCALE, "LANGUAGE": "ru_RU:ru"}
+    if not _system_has_locale():
+        locales = os.path.join(desktop.root, "locales")
+        if not os.path.isdir(os.path.join(locales, LOCALE)):
+            os.makedirs(locales, exist_ok=True)
+            subprocess.run(["localedef", "-i", "ru_RU", "-f", "UTF-8",
+                            os.path.join(locales, LOCALE)], check=True, capture_output=True)
+        environment["LOCPATH"] = locales
+    environment.update(extra)
+    return desktop.env(**environment)
+
+
+def accessible_nodes(desktop):
+    """The shell's showing accessible nodes (see accessible_tree.py)."""
+    result = subprocess.run([SYSTEM_PYTHON, os.path.join(HERE, "accessible_tree.py")],
+                            env=desktop.env(), capture_output=True, text=True, timeout=60)
+    return [json.loads(line) for line in result.stdout.splitlines() if line.strip()]
+
+
+def shell_nodes(desktop, role=None):
+    """The shell's own showing nodes, of `role` if given."""
+    return [n for n in accessible_nodes(desktop) if role is None or n["role"] == role]
+
+
+def wait_nodes(desktop, predicate, timeout=DEFAULT_TIMEOUT):
+    """The shell's own nodes once `predicate` holds for them; None after `timeout`."""
+    found = {}
+
+    def check():
+        nodes = shell_nodes(desktop)
+        if predicate(nodes):
+            found["nodes"] = nodes
+            return True
+        return False
+
+    return found["nodes"] if wait_until(check, timeout, interval=0.1) else None
+
+
+def has(nodes, role, name):
+    return any(n["role"] == role and n["name"] == name for n in nodes)
+
+
+def node(nodes, role, name):
+    return next((n for n in nodes if n["role"] == role and n["name"] == name), None)
+
+
+def click_node(desktop, found):
+    x, y, width, height = found["extents"]
+    desktop.run("xdotool", "mousemove", str(x + width // 2), str(y + height // 2), "click", "1")
