@@ -8,32 +8,24 @@
 // of the old page stays drawn over the new one. The engine itself would
 // leave its own dialog there.
 //
-// A page waiting on its user is not "not answering": the unresponsive bar and
-// the answer deadline watch the dialogs and hold off while one is open.
+// While a dialog is open the page waits on its user
+// (platform/webview/page/waiting_on_user.h), which is not "not answering".
 #pragma once
 
-#include <functional>
-#include <memory>
-#include <vector>
-
 #include <webkit2/webkit2.h>
+
+#include "platform/webview/page/waiting_on_user.h"
 
 namespace vexmor::platform {
 
 class ScriptDialogs {
  public:
-  using OpenChanged = std::function<void(bool open)>;
-
   explicit ScriptDialogs(WebKitWebView* web_view);
   ~ScriptDialogs();
   ScriptDialogs(const ScriptDialogs&) = delete;
   ScriptDialogs& operator=(const ScriptDialogs&) = delete;
 
   bool open() const { return dialog_ != nullptr; }
-
-  // `changed` hears of every dialog that opens or closes, for as long as the
-  // watcher keeps it.
-  void Watch(std::weak_ptr<OpenChanged> changed);
 
  private:
   static gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self);
@@ -51,13 +43,12 @@ class ScriptDialogs {
   // Takes the dialog away without an answer: the page it belongs to is gone.
   void Drop();
   void Close();
-  void Notify(bool open);
 
   WebKitWebView* web_view_;
   WebKitScriptDialog* dialog_ = nullptr;  // a reference of ours while it is open
   GtkWidget* shade_ = nullptr;            // over the page while a dialog is open
   GtkWidget* entry_ = nullptr;            // a prompt's
-  std::vector<std::weak_ptr<OpenChanged>> watchers_;
+  WaitingOnUser::Wait wait_;              // held while a dialog is open
 };
 
 // Made once per web view, before the recovery that watches it; it lives as

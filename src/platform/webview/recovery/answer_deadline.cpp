@@ -10,11 +10,10 @@ namespace vexmor::platform {
 AnswerDeadline::AnswerDeadline(WebKitWebView* web_view, url::Url service_origin)
     : web_view_(web_view),
       service_origin_(std::move(service_origin)),
-      dialogs_(ScriptDialogsOf(web_view)) {
-  if (!dialogs_) return;
-  dialog_watch_ = std::make_shared<ScriptDialogs::OpenChanged>(
-      [this](bool open) { OnDialogOpenChanged(open); });
-  dialogs_->Watch(dialog_watch_);
+      waiting_(WaitingOnUserOf(web_view)),
+      waiting_watch_(std::make_shared<WaitingOnUser::Changed>(
+          [this](bool waiting) { OnWaitingChanged(waiting); })) {
+  waiting_.Watch(waiting_watch_);
 }
 
 AnswerDeadline::~AnswerDeadline() { Disarm(); }
@@ -39,7 +38,7 @@ void AnswerDeadline::OnResponse() { Disarm(); }
 
 void AnswerDeadline::Arm() {
   Disarm();
-  if (dialogs_ && dialogs_->open()) {
+  if (waiting_.waiting()) {
     held_ = true;
     return;
   }
@@ -56,11 +55,11 @@ void AnswerDeadline::Disarm() {
   held_ = false;
 }
 
-void AnswerDeadline::OnDialogOpenChanged(bool open) {
-  if (open && timer_) {
+void AnswerDeadline::OnWaitingChanged(bool waiting) {
+  if (waiting && timer_) {
     Disarm();
     held_ = true;
-  } else if (!open && held_) {
+  } else if (!waiting && held_) {
     Arm();
   }
 }

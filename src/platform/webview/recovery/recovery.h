@@ -1,6 +1,7 @@
 // The window's recovery from failures: the load error page, a new web
 // process after a crash, the offer to reload a page that stopped answering;
-// and the page's own dialogs, which the last watches.
+// and the page's own dialogs, during which the page waits on its user, which
+// the last two watch.
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -13,10 +14,10 @@
 namespace vexmor::platform {
 
 inline void AttachRecovery(WebKitWebView* web_view, const url::Url& service_origin) {
-  ScriptDialogs& dialogs = AttachScriptDialogs(web_view);
+  AttachScriptDialogs(web_view);
   AttachLoadErrorPage(web_view, service_origin);
   AttachWebProcessRecovery(web_view);
-  AttachUnresponsiveBar(web_view, dialogs);
+  AttachUnresponsiveBar(web_view);
 }
 
 }  // namespace vexmor::platform
