@@ -6,9 +6,9 @@ include(GNUInstallDirs)
 
 set(VEXMOR_HOMEPAGE "https://vexmor.com")
 
-# GTK names the window's X11 class after the program, with its first letter
-# upper-cased; the desktop entry's StartupWMClass must match it.
-set(VEXMOR_WM_CLASS "Vexmor")
+# The window's X11 class is the identifier, as its Wayland app_id is
+# (src/platform/application.cpp); the desktop entry's StartupWMClass names it.
+set(VEXMOR_WM_CLASS ${VEXMOR_IDENTIFIER})
 
 set(VEXMOR_DESKTOP_ENTRY ${CMAKE_BINARY_DIR}/app/${VEXMOR_IDENTIFIER}.desktop)
 set(VEXMOR_METAINFO ${CMAKE_BINARY_DIR}/app/${VEXMOR_IDENTIFIER}.metainfo.xml)

@@ -25,6 +25,13 @@ ApplicationBuilder& ApplicationBuilder::SetStartupHook(StartupHook hook) {
 
 std::variant<std::unique_ptr<Application>, Problem> ApplicationBuilder::Build(
     ApplicationContext context, std::vector<std::string> args) && {
+  // The desktop knows the program by its identifier, the desktop file's
+  // name: Wayland's app_id comes from the program name (no GtkApplication
+  // sets it), X11's WM_CLASS from the program name and class, which the
+  // desktop file's StartupWMClass names. Notifications carry the product's
+  // name.
+  g_set_prgname(std::string(Identifier).c_str());
+  g_set_application_name(std::string(ProductName).c_str());
   ChooseCompositingPath();
   std::unique_ptr<Application> app(new Application(
       std::move(context), std::move(args), std::move(facilities_), std::move(startup_hook_)));
@@ -44,6 +51,7 @@ std::variant<std::unique_ptr<Application>, Problem> ApplicationBuilder::Build(
     }
     return Problem{"cannot open display: " + (tried.empty() ? std::string("none set") : tried)};
   }
+  gdk_set_program_class(std::string(Identifier).c_str());
   g_debug("start-up: display opened");
   TakeOwnActivationToken();
   return app;

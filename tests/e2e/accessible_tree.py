@@ -14,6 +14,14 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
 
+def shell_process(pid):
+    try:
+        with open("/proc/%d/comm" % pid) as comm:
+            return comm.read().strip() == "vexmor"
+    except OSError:
+        return False
+
+
 def walk(node, pid, depth, out):
     if node is None or depth > 60:
         return
@@ -38,7 +46,7 @@ def main():
     out = []
     for i in range(desktop.get_child_count()):
         app = desktop.get_child_at_index(i)
-        if app is not None and app.get_name() == "vexmor":
+        if app is not None and shell_process(app.get_process_id()):
             walk(app, app.get_process_id(), 0, out)
     for node in out:
         sys.stdout.write(json.dumps(node, ensure_ascii=False) + "\n")

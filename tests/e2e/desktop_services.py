@@ -60,10 +60,29 @@ def wait_widget(desktop, role, name, timeout=DEFAULT_TIMEOUT):
     return wait_until(lambda: widget_extents(desktop, role, name), timeout, interval=0.1)
 
 
+def drawn(desktop, extents):
+    """Whether the screen shows something drawn in the rectangle: a widget's
+    label and edges, not one flat colour."""
+    x, y, width, height = extents
+    shot = subprocess.run(["import", "-window", "root", "-crop",
+                           "%dx%d+%d+%d" % (width, height, x, y), "png:-"],
+                          env=desktop.env(), capture_output=True, timeout=30).stdout
+    spread = subprocess.run(["convert", "png:-", "-colorspace", "Gray", "-format",
+                             "%[fx:standard_deviation]", "info:"],
+                            input=shot, capture_output=True, timeout=30).stdout
+    try:
+        return float(spread) > 0
+    except ValueError:
+        return False
+
+
 def click_widget(desktop, role, name, timeout=DEFAULT_TIMEOUT):
-    """Clicks the middle of the widget with xdotool, as a person would; gives
-    whether it was found."""
-    extents = wait_widget(desktop, role, name, timeout)
+    """Clicks the middle of the widget with xdotool, as a person would, once
+    it shows on the screen; gives whether it was found."""
+    def shown():
+        extents = widget_extents(desktop, role, name)
+        return extents if extents and drawn(desktop, extents) else None
+    extents = wait_until(shown, timeout, interval=0.1)
     if not extents:
         return False
     x, y, width, height = extents

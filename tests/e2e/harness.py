@@ -367,8 +367,42 @@ class Desktop:
         out = self.run("xdotool", "getactivewindow")
         return int(out) if out else None
 
+    def window_view(self, window):
+        """What a person sees of the window: whether it is on the screen (mapped,
+        not minimised), whether it is the active one, and its place and size."""
+        info = self.run("xwininfo", "-id", str(window))
+        values = dict(line.strip().split(": ", 1) for line in info.splitlines() if ": " in line)
+        if not values:
+            return None
+        on_screen = values.get("Map State") == "IsViewable" and not self.is_minimised(window)
+        place = tuple(int(values[key]) for key in ("Absolute upper-left X", "Absolute upper-left Y",
+                                                   "Width", "Height"))
+        return on_screen, self.active_window() == window, place
+
+    def wait_ready(self, window, timeout=DEFAULT_TIMEOUT, rest=0.3):
+        """Waits for what a person waits for before using a window that was just
+        shown, restored, moved, resized or focused: it is on the screen, it is
+        the active window, and it has come to rest (the same place and size for
+        `rest` seconds). The window manager animates a restore, moving the
+        window over the screen: a click sent meanwhile lands where the window
+        was, not on the button."""
+        deadline = time.monotonic() + timeout
+        last, since = None, time.monotonic()
+        while True:
+            view, now = self.window_view(window), time.monotonic()
+            if view != last:
+                last, since = view, now
+            elif view and view[0] and view[1] and now - since >= rest:
+                return view[2]
+            if now >= deadline:
+                raise AssertionError("the window was not ready in %gs: (on the screen, active, "
+                                     "place) = %r" % (timeout, last))
+            time.sleep(0.05)
+
     def click(self, window, button=1, modifiers=()):
-        """Clicks the middle of the window's client area."""
+        """Clicks the middle of the window's client area, once the window is
+        ready for it."""
+        self.wait_ready(window)
         width, height = self.window_size(window)
         self.run("xdotool", "mousemove", "--window", str(window), str(width // 2), str(height // 2))
         for key in modifiers:
@@ -560,6 +594,10 @@ class WaylandDesktop(Desktop):
             raise AssertionError("no window appeared")
         return windows[0]
 
+    def wait_ready(self, window, timeout=DEFAULT_TIMEOUT):
+        """Nothing to wait for: this compositor has no input devices, so no
+        test sends the window input, and it tells no client of another's state."""
+
     def screenshot(self, path):
         folder = tempfile.mkdtemp(dir=self.root)
         subprocess.run(["weston-screenshooter"], env=self.env(), cwd=folder, capture_output=True,
@@ -600,6 +638,27 @@ class XdgActivationDesktop(WaylandDesktop):
 
 _GET_TOPLEVEL = re.compile(r"client (\S+) rq xdg_surface@\d+\.get_toplevel\(new id xdg_toplevel@(\d+)\)")
 _DESTROY_TOPLEVEL = re.compile(r"client (\S+) rq xdg_toplevel@(\d+)\.destroy\(\)")
+
+def russian_locale(desktop):
+    """What to add to the environment of a shell that runs under ru_RU.UTF-8:
+    the system's locale where it is installed, else one built with localedef
+    into the desktop's folder (LOCPATH), leaving the system as it is."""
+    env = {"LANG": "ru_RU.UTF-8", "LC_ALL": "ru_RU.UTF-8", "LANGUAGE": "ru"}
+    installed = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
+    if "ru_RU.utf8" in installed:
+        return env
+    locales = os.path.join(desktop.root, "locales")
+    built = os.path.join(locales, "ru_RU.UTF-8")
+    if not os.path.isdir(built):
+        require_programs("localedef")
+        os.makedirs(locales, exist_ok=True)
+        # localedef warns about the system's source files and still builds.
+        subprocess.run(["localedef", "-i", "ru_RU", "-f", "UTF-8", built], capture_output=True)
+    if not os.path.isdir(built):
+        raise AssertionError("localedef did not build ru_RU.UTF-8")
+    env["LOCPATH"] = locales
+    return env
+
 
 # A GLib log line: "(program:pid): Domain-LEVEL **: hh:mm:ss.mmm: message".
 _GLIB_LOG_LINE = re.compile(r"^\(([^:()]+):\d+\): ([\w-]+)-(CRITICAL|WARNING) \*\*: [\d:.]+: (.*)$")
@@ -666,7 +725,9 @@ class ShellTestCase(unittest.TestCase):
         shell = self.start_shell()
         self.assertIsNotNone(self.service.wait_report("start", "marker"),
                              "the start page never reported: " + shell.output())
-        return shell, self.desktop.wait_for_window()
+        window = self.desktop.wait_for_window()
+        self.desktop.wait_ready(window)
+        return shell, window
 
     def show_page(self, name, html):
         """Serves `html` at /page/<name>, leads the window there and waits

@@ -8,29 +8,12 @@ import os
 import subprocess
 
 from desktop_services import SYSTEM_PYTHON
-from harness import DEFAULT_TIMEOUT, wait_until
+from harness import DEFAULT_TIMEOUT, russian_locale, wait_until
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-LOCALE = "ru_RU.UTF-8"
-
-
-def _system_has_locale():
-    listed = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
-    return any(name.lower().replace("-", "") == "ru_ru.utf8" for name in listed)
-
-
 def russian_env(desktop, **extra):
     """The desktop's environment under ru_RU.UTF-8, with `extra` on top."""
-    environment = {"LANG": LOCALE, "LC_ALL": LOCALE, "LANGUAGE": "ru_RU:ru"}
-    if not _system_has_locale():
-        locales = os.path.join(desktop.root, "locales")
-        if not os.path.isdir(os.path.join(locales, LOCALE)):
-            os.makedirs(locales, exist_ok=True)
-            subprocess.run(["localedef", "-i", "ru_RU", "-f", "UTF-8",
-                            os.path.join(locales, LOCALE)], check=True, capture_output=True)
-        environment["LOCPATH"] = locales
-    environment.update(extra)
-    return desktop.env(**environment)
+    return desktop.env(**{**russian_locale(desktop), **extra})
 
 
 def accessible_nodes(desktop):

@@ -75,6 +75,7 @@ class DemoSignInTest(ShellTestCase):
         again while the page may still be laid out."""
         for _ in range(4):
             self.desktop.run("xdotool", "windowactivate", "--sync", str(window))
+            self.desktop.wait_ready(window)
             self.desktop.run("xdotool", "mousemove", "--window", str(window), "20", "20",
                              "click", "1")
             self.desktop.run("xdotool", "key", "--delay", "100", "Tab", "Return")

@@ -146,12 +146,9 @@ class DownloadBarTest(ShellTestCase):
         self.assertIn("default", actions[::2])
         self.assertEqual(hints.get("desktop-entry"), "com.vexmor.desktop")
 
+        # The window comes back in front; the click waits until it is at rest.
         services.click_notification(1)
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline and self.desktop.active_window() != window:
-            time.sleep(0.05)
-        self.assertFalse(self.desktop.is_minimised(window))
-        self.assertEqual(self.desktop.active_window(), window)
+        self.desktop.wait_ready(window)
 
         # Without a file manager, "show in folder" opens the folder.
         self.assertTrue(click_widget(self.desktop, BUTTON, "Показать в папке"))

@@ -104,6 +104,7 @@ class SignInWithoutBrowser(ShellTestCase):
         still be laid out. Gives the address the bar copies."""
         for _ in range(4):
             self.desktop.run("xdotool", "windowactivate", "--sync", str(window))
+            self.desktop.wait_ready(window)
             self.desktop.run("xdotool", "mousemove", "--window", str(window), "20", "20",
                              "click", "1")
             self.desktop.run("xdotool", "key", "--delay", "100", "Tab", "Return")

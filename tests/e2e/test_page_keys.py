@@ -161,9 +161,7 @@ class PageKeysTest(PageKeysCase):
         self.desktop.run("xdotool", "windowminimize", "--sync", str(window))
         second = self.start_shell()
         self.assertEqual(second.wait(timeout=10), 0, second.output())
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline and self.desktop.active_window() != window:
-            time.sleep(0.05)
+        self.desktop.wait_ready(window)
         since = time.monotonic()
         self.type("back")
         self.assertEqual(self.keys_seen("start", since, 4), list("back"))

@@ -161,7 +161,6 @@ class PermissionTest(unittest.TestCase):
         """Clicks into the page, which then asks (notifications need a user's
         action in the page, the engine's rule)."""
         since = time.monotonic()
-        time.sleep(0.3)
         self.desktop.click(window)
         return since
 

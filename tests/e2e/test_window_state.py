@@ -78,16 +78,9 @@ class WindowStateTest(ShellTestCase):
                 int(values["Width"]), int(values["Height"]))
 
     def settled_geometry(self, window, timeout=15):
-        """The window's geometry once it has stayed the same for a moment."""
-        deadline = time.monotonic() + timeout
-        last = None
-        while time.monotonic() < deadline:
-            current = self.geometry(window)
-            if current is not None and current == last:
-                return current
-            last = current
-            time.sleep(0.4)
-        self.fail("the window never settled: %r" % (last,))
+        """The window's geometry once it is on the screen, active and at rest."""
+        self.desktop.wait_ready(window, timeout)
+        return self.geometry(window)
 
     def is_maximised(self, window):
         state = self.desktop.window_state(window)

@@ -55,7 +55,7 @@ TEST(WindowCloseTest, WhileEachFeatureIsBusyLeavesNothingBehind) {
          ASSERT_TRUE(RunUntil([&] { return TitleIs(window, "page"); }));
          Evaluate(window.view(), "Notification.requestPermission(); 0");
          ASSERT_TRUE(RunUntil([&] {
-           return !FindWidgets(GTK_WIDGET(platform::TopBars(window.view())), GTK_TYPE_INFO_BAR)
+           return !FindWidgets(GTK_WIDGET(platform::PromptBars(window.view())), GTK_TYPE_INFO_BAR)
                        .empty();
          }));
        },

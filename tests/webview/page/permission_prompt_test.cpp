@@ -1,14 +1,17 @@
 // The permission bar: the user's answer goes to the page and is kept, so that
 // the next start answers the same request without asking; a request still
-// open when its page goes is denied.
+// open when its page goes is denied. While a bar is open the page waits on
+// its user.
 #include <gtest/gtest.h>
 
 #include <glib.h>
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "platform/webview/page/permission_prompt.h"
+#include "platform/webview/page/waiting_on_user.h"
 #include "platform/webview/window_content.h"
 #include "web_view_harness.h"
 
@@ -26,7 +29,7 @@ void Ask(const TestWindow& window) {
 std::filesystem::path PreferencesFile() { return PreferencesFilePath(g_get_user_config_dir()); }
 
 std::vector<GtkWidget*> PromptBars(const TestWindow& window) {
-  return FindWidgets(GTK_WIDGET(platform::TopBars(window.view())), GTK_TYPE_INFO_BAR);
+  return FindWidgets(GTK_WIDGET(platform::PromptBars(window.view())), GTK_TYPE_INFO_BAR);
 }
 
 class PermissionPromptTest : public testing::Test {
@@ -92,6 +95,54 @@ TEST_F(PermissionPromptTest, AnOpenRequestGoesWithItsPageAndIsNotKept) {
   webkit_web_view_load_uri(window->view(), server_.Url("/ask").c_str());
   Ask(*window);
   EXPECT_TRUE(RunUntil([&] { return PromptBars(*window).size() == 1; }));
+}
+
+// The page waits while any prompt of its is open: a second one keeps it
+// waiting when the first is answered, and the last one's end, whichever it
+// is, ends the wait.
+TEST_F(PermissionPromptTest, ThePageWaitsOnItsUserWhileAPromptIsOpen) {
+  enum class End { Allow, Deny, PageGoes };
+  struct Row {
+    const char* why;
+    End end;
+  } const rows[] = {
+      {"allowed", End::Allow}, {"denied", End::Deny}, {"its page goes", End::PageGoes}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    preferences_.reset();  // the last row's answers written, and then forgotten
+    std::filesystem::remove(PreferencesFile());
+    auto window = Start();
+    platform::WaitingOnUser& waiting = platform::WaitingOnUserOf(window->view());
+    std::vector<bool> heard;
+    auto watch =
+        std::make_shared<platform::WaitingOnUser::Changed>([&](bool now) { heard.push_back(now); });
+    waiting.Watch(watch);
+    webkit_web_view_load_uri(window->view(), server_.Url("/ask").c_str());
+    ASSERT_TRUE(RunUntil([&] { return TitleIs(*window, "asking"); }));
+    EXPECT_FALSE(waiting.waiting());
+    Evaluate(window->view(), "Notification.requestPermission(); 0");
+    ASSERT_TRUE(RunUntil([&] { return PromptBars(*window).size() == 1; }));
+    Evaluate(window->view(), "navigator.geolocation.getCurrentPosition(() => {}, () => {}); 0");
+    ASSERT_TRUE(RunUntil([&] { return PromptBars(*window).size() == 2; }));
+    EXPECT_TRUE(waiting.waiting());
+
+    gtk_info_bar_response(GTK_INFO_BAR(PromptBars(*window)[0]), GTK_RESPONSE_REJECT);
+    EXPECT_TRUE(waiting.waiting()) << "the second prompt is still open";
+    switch (row.end) {
+      case End::Allow:
+      case End::Deny:
+        gtk_info_bar_response(GTK_INFO_BAR(PromptBars(*window)[0]),
+                              row.end == End::Allow ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_REJECT);
+        break;
+      case End::PageGoes:
+        webkit_web_view_load_uri(window->view(), server_.Url("/other").c_str());
+        ASSERT_TRUE(RunUntil([&] { return TitleIs(*window, "other"); }));
+        break;
+    }
+    EXPECT_TRUE(PromptBars(*window).empty());
+    EXPECT_FALSE(waiting.waiting());
+    EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/page/permission_answer.h"
 #include "core/page/permission_prompt_text.h"
 #include "core/ui_texts.h"
+#include "platform/webview/page/waiting_on_user.h"
 #include "platform/webview/window_content.h"
 
 namespace vexmor::platform {
@@ -30,6 +31,7 @@ struct OpenRequest {
   std::string origin;
   std::vector<PermissionKind> kinds;
   GtkWidget* bar;
+  WaitingOnUser::Wait wait;  // the page waits on the user while the prompt is open
 };
 
 constexpr char OpenRequestKey[] = "vexmor-permission-request";
@@ -87,8 +89,12 @@ void DeleteOpenRequest(gpointer data) {
 void ShowPrompt(PermissionPrompt& prompt, WebKitPermissionRequest* request, const url::Url& page,
                 std::string origin, std::vector<PermissionKind> kinds) {
   GtkWidget* bar = gtk_info_bar_new();
-  auto* open = new OpenRequest{&prompt, WEBKIT_PERMISSION_REQUEST(g_object_ref(request)),
-                               std::move(origin), std::move(kinds), bar};
+  auto* open = new OpenRequest{&prompt,
+                               WEBKIT_PERMISSION_REQUEST(g_object_ref(request)),
+                               std::move(origin),
+                               std::move(kinds),
+                               bar,
+                               WaitOnUser(prompt.web_view)};
   g_object_set_data_full(G_OBJECT(bar), OpenRequestKey, open, DeleteOpenRequest);
   gtk_info_bar_set_message_type(GTK_INFO_BAR(bar), GTK_MESSAGE_QUESTION);
   GtkWidget* label = gtk_label_new(PermissionPromptText(page, open->kinds).c_str());
@@ -103,7 +109,7 @@ void ShowPrompt(PermissionPrompt& prompt, WebKitPermissionRequest* request, cons
   gtk_info_bar_add_button(GTK_INFO_BAR(bar), std::string(texts::PermissionAllow).c_str(),
                           GTK_RESPONSE_ACCEPT);
   g_signal_connect(bar, "response", G_CALLBACK(OnResponse), open);
-  gtk_box_pack_end(TopBars(prompt.web_view), bar, FALSE, FALSE, 0);
+  gtk_box_pack_start(PromptBars(prompt.web_view), bar, FALSE, FALSE, 0);
   gtk_widget_show_all(bar);
 }
 
@@ -134,7 +140,7 @@ void OnLoadChanged(WebKitWebView* web_view, WebKitLoadEvent event, gpointer data
   if (event != WEBKIT_LOAD_COMMITTED) return;
   const char* uri = webkit_web_view_get_uri(web_view);
   static_cast<PermissionPrompt*>(data)->page = url::Url::Parse(uri ? uri : "");
-  GList* bars = gtk_container_get_children(GTK_CONTAINER(TopBars(web_view)));
+  GList* bars = gtk_container_get_children(GTK_CONTAINER(PromptBars(web_view)));
   for (GList* item = bars; item; item = item->next) {
     if (g_object_get_data(G_OBJECT(item->data), OpenRequestKey))
       gtk_widget_destroy(GTK_WIDGET(item->data));

@@ -2,8 +2,11 @@
 // geolocation, camera, microphone, screen sharing), decided by
 // DecidePermission (core/page/permission_answer.h) for the origin of the page the
 // window shows. A request on a service page that the user has not answered
-// yet is shown as a bar above the page naming the host and what it wants;
-// the answer is kept in the shell's preferences. A request that is still
+// yet is shown as a bar above the page (above the shell's other bars too)
+// naming the host and what it wants; the answer is kept in the shell's
+// preferences. While a prompt is open the page waits on its user
+// (platform/webview/page/waiting_on_user.h), so that a web process waiting
+// for the answer is not taken for one that stopped answering. A request that is still
 // open when the page goes away is denied. Other kinds keep the engine's
 // answer (denied).
 //

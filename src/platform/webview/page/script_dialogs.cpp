@@ -36,10 +36,7 @@ ScriptDialogs::ScriptDialogs(WebKitWebView* web_view) : web_view_(web_view) {
   g_signal_connect(web_view, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), this);
 }
 
-ScriptDialogs::~ScriptDialogs() {
-  watchers_.clear();  // the view is going: no one is told
-  Close();
-}
+ScriptDialogs::~ScriptDialogs() { Close(); }
 
 void ScriptDialogs::AskOnClose(std::function<void(bool close)> answered) {
   close_answered_ = std::move(answered);
@@ -48,10 +45,6 @@ void ScriptDialogs::AskOnClose(std::function<void(bool close)> answered) {
 void ScriptDialogs::StopAskingOnClose() {
   close_answered_ = nullptr;
   asks_close_ = false;
-}
-
-void ScriptDialogs::Watch(std::weak_ptr<OpenChanged> changed) {
-  watchers_.push_back(std::move(changed));
 }
 
 gboolean ScriptDialogs::OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self) {
@@ -150,7 +143,7 @@ void ScriptDialogs::Show(WebKitScriptDialog* dialog) {
     gtk_widget_set_can_default(focused, TRUE);
     gtk_widget_grab_default(focused);
   }
-  Notify(true);
+  wait_ = WaitOnUser(web_view_);
 }
 
 void ScriptDialogs::Answer(bool confirmed) {
@@ -171,14 +164,12 @@ void ScriptDialogs::Answer(bool confirmed) {
   Close();
   gtk_widget_grab_focus(GTK_WIDGET(web_view_));
   TellClose(confirmed);
-  Notify(false);
 }
 
 void ScriptDialogs::Drop() {
   if (!dialog_) return;
   Close();
   TellClose(true);  // nothing objects any more
-  Notify(false);
 }
 
 void ScriptDialogs::TellClose(bool close) {
@@ -200,14 +191,7 @@ void ScriptDialogs::Close() {
     webkit_script_dialog_close(dialog);
     webkit_script_dialog_unref(dialog);
   }
-}
-
-void ScriptDialogs::Notify(bool open) {
-  std::erase_if(watchers_, [](const auto& watcher) { return watcher.expired(); });
-  const auto watchers = watchers_;
-  for (const auto& watcher : watchers) {
-    if (auto changed = watcher.lock()) (*changed)(open);
-  }
+  wait_ = {};
 }
 
 ScriptDialogs& AttachScriptDialogs(WebKitWebView* web_view) {

@@ -8,22 +8,20 @@
 // of the old page stays drawn over the new one. The engine itself would
 // leave its own dialog there.
 //
-// A page waiting on its user is not "not answering": the unresponsive bar and
-// the answer deadline watch the dialogs and hold off while one is open.
+// While a dialog is open the page waits on its user
+// (platform/webview/page/waiting_on_user.h), which is not "not answering".
 #pragma once
 
 #include <functional>
-#include <memory>
-#include <vector>
 
 #include <webkit2/webkit2.h>
+
+#include "platform/webview/page/waiting_on_user.h"
 
 namespace vexmor::platform {
 
 class ScriptDialogs {
  public:
-  using OpenChanged = std::function<void(bool open)>;
-
   explicit ScriptDialogs(WebKitWebView* web_view);
   ~ScriptDialogs();
   ScriptDialogs(const ScriptDialogs&) = delete;
@@ -36,10 +34,6 @@ class ScriptDialogs {
   // the user chose to close (true also when the page went unanswered).
   void AskOnClose(std::function<void(bool close)> answered);
   void StopAskingOnClose();
-
-  // `changed` hears of every dialog that opens or closes, for as long as the
-  // watcher keeps it.
-  void Watch(std::weak_ptr<OpenChanged> changed);
 
  private:
   static gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self);
@@ -59,15 +53,14 @@ class ScriptDialogs {
   void Close();
   // Tells the close waiting on the open question what the user chose.
   void TellClose(bool close);
-  void Notify(bool open);
 
   WebKitWebView* web_view_;
   WebKitScriptDialog* dialog_ = nullptr;  // a reference of ours while it is open
   GtkWidget* shade_ = nullptr;            // over the page while a dialog is open
   GtkWidget* entry_ = nullptr;            // a prompt's
-  std::vector<std::weak_ptr<OpenChanged>> watchers_;
   std::function<void(bool close)> close_answered_;
-  bool asks_close_ = false;  // the open dialog is the close's question
+  bool asks_close_ = false;   // the open dialog is the close's question
+  WaitingOnUser::Wait wait_;  // held while a dialog is open
 };
 
 // Made once per web view, before the recovery that watches it; it lives as

@@ -54,17 +54,12 @@ SignInDialog::SignInDialog(WebKitWebView* web_view) : web_view_(web_view) {
 }
 
 SignInDialog::~SignInDialog() {
-  watchers_.clear();  // the view is going: no one is told
   for (auto* request : waiting_) {
     g_signal_handlers_disconnect_by_data(request, this);
     g_object_unref(request);
   }
   waiting_.clear();
   Close();
-}
-
-void SignInDialog::Watch(std::weak_ptr<OpenChanged> changed) {
-  watchers_.push_back(std::move(changed));
 }
 
 gboolean SignInDialog::OnAuthenticate(WebKitWebView*, WebKitAuthenticationRequest* request,
@@ -110,7 +105,7 @@ void SignInDialog::TakeNext() {
     const SignInStep step = refusals_.Next(webkit_authentication_request_is_retry(request));
     if (step != SignInStep::GiveUp) {
       Show(request, step == SignInStep::AskAgain);
-      Notify(true);
+      Wait(true);
       return;
     }
     g_signal_handlers_disconnect_by_data(request, this);
@@ -118,7 +113,7 @@ void SignInDialog::TakeNext() {
     g_object_unref(request);
   }
   gtk_widget_grab_focus(GTK_WIDGET(web_view_));
-  Notify(false);
+  Wait(false);
 }
 
 void SignInDialog::Show(WebKitAuthenticationRequest* request, bool refused) {
@@ -207,14 +202,10 @@ void SignInDialog::Close() {
   }
 }
 
-void SignInDialog::Notify(bool open) {
-  if (open == told_open_) return;
-  told_open_ = open;
-  std::erase_if(watchers_, [](const auto& watcher) { return watcher.expired(); });
-  const auto watchers = watchers_;
-  for (const auto& watcher : watchers) {
-    if (auto changed = watcher.lock()) (*changed)(open);
-  }
+void SignInDialog::Wait(bool asked) {
+  if (asked == waits_) return;
+  waits_ = asked;
+  wait_ = asked ? WaitOnUser(web_view_) : WaitingOnUser::Wait{};
 }
 
 SignInDialog& AttachSignInDialog(WebKitWebView* web_view) {

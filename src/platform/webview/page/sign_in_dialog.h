@@ -9,36 +9,28 @@
 // Requests that come while one is asked wait their turn; one the engine
 // drops (its load went) goes unanswered.
 //
-// A page waiting on its user is not "not answering": the unresponsive bar and
-// the answer deadline watch the dialog as they watch the page's own dialogs.
+// While it asks, the page waits on its user (waiting_on_user.h): it is not
+// "not answering".
 #pragma once
 
 #include <deque>
-#include <functional>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include <webkit2/webkit2.h>
 
 #include "core/page/sign_in_prompt.h"
+#include "platform/webview/page/waiting_on_user.h"
 
 namespace vexmor::platform {
 
 class SignInDialog {
  public:
-  using OpenChanged = std::function<void(bool open)>;
-
   explicit SignInDialog(WebKitWebView* web_view);
   ~SignInDialog();
   SignInDialog(const SignInDialog&) = delete;
   SignInDialog& operator=(const SignInDialog&) = delete;
 
   bool open() const { return request_ != nullptr; }
-
-  // `changed` hears of the dialog opening and closing, for as long as the
-  // watcher keeps it.
-  void Watch(std::weak_ptr<OpenChanged> changed);
 
  private:
   static gboolean OnAuthenticate(WebKitWebView*, WebKitAuthenticationRequest* request,
@@ -56,8 +48,8 @@ class SignInDialog {
   void Refuse();
   // Takes the dialog away and lets go of its request.
   void Close();
-  // Tells the watchers when the dialog opens or closes, once each.
-  void Notify(bool open);
+  // Holds the page's wait on its user while a request is asked.
+  void Wait(bool asked);
 
   WebKitWebView* web_view_;
   WebKitAuthenticationRequest* request_ = nullptr;    // a reference of ours while asked
@@ -67,8 +59,8 @@ class SignInDialog {
   GtkWidget* shade_ = nullptr;
   GtkWidget* user_ = nullptr;
   GtkWidget* password_ = nullptr;
-  std::vector<std::weak_ptr<OpenChanged>> watchers_;
-  bool told_open_ = false;
+  WaitingOnUser::Wait wait_;  // held while a request is asked
+  bool waits_ = false;
 };
 
 // Made once per web view, before the recovery that watches it; it lives as

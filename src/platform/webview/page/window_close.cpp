@@ -5,6 +5,7 @@
 
 #include "core/settings.h"
 #include "platform/webview/page/script_dialogs.h"
+#include "platform/webview/page/waiting_on_user.h"
 
 namespace vexmor::platform {
 namespace {
@@ -15,10 +16,14 @@ class WindowClose {
  public:
   WindowClose(GtkWindow* window, WebKitWebView* web_view, ScriptDialogs& dialogs,
               std::function<bool()> ending)
-      : window_(window), web_view_(web_view), dialogs_(dialogs), ending_(std::move(ending)) {
-    // A dialog closed while the page is asked (an alert it had open) gives
-    // the page its full time again.
-    dialogs_.Watch(watcher_);
+      : window_(window),
+        web_view_(web_view),
+        dialogs_(dialogs),
+        waiting_(WaitingOnUserOf(web_view)),
+        ending_(std::move(ending)) {
+    // A question answered while the page is asked (an alert it had open)
+    // gives the page its full time again.
+    waiting_.Watch(watcher_);
   }
   // Goes with the view, as its dialogs do, which are not told.
   ~WindowClose() { StopBound(); }
@@ -49,7 +54,7 @@ class WindowClose {
     auto& close = *static_cast<WindowClose*>(self);
     close.bound_source_ = 0;
     // A question on the page waits for its answer.
-    if (!close.dialogs_.open()) close.Allow("the page did not answer in time");
+    if (!close.waiting_.waiting()) close.Allow("the page did not answer in time");
     return G_SOURCE_REMOVE;
   }
 
@@ -63,8 +68,8 @@ class WindowClose {
     StopBound();
   }
 
-  void OnDialogChanged(bool open) {
-    if (asking_ && !open && bound_source_ == 0) StartBound();
+  void OnWaitingChanged(bool waiting) {
+    if (asking_ && !waiting && bound_source_ == 0) StartBound();
   }
 
   void Allow(const char* why) {
@@ -89,9 +94,10 @@ class WindowClose {
   GtkWindow* window_;
   WebKitWebView* web_view_;
   ScriptDialogs& dialogs_;
+  WaitingOnUser& waiting_;
   std::function<bool()> ending_;
-  std::shared_ptr<ScriptDialogs::OpenChanged> watcher_ =
-      std::make_shared<ScriptDialogs::OpenChanged>([this](bool open) { OnDialogChanged(open); });
+  std::shared_ptr<WaitingOnUser::Changed> watcher_ =
+      std::make_shared<WaitingOnUser::Changed>([this](bool waiting) { OnWaitingChanged(waiting); });
   bool asking_ = false;
   bool allowed_ = false;
   guint bound_source_ = 0;

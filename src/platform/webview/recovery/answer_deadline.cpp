@@ -10,12 +10,10 @@ namespace vexmor::platform {
 AnswerDeadline::AnswerDeadline(WebKitWebView* web_view, url::Url service_origin)
     : web_view_(web_view),
       service_origin_(std::move(service_origin)),
-      dialogs_(ScriptDialogsOf(web_view)),
-      sign_in_(SignInDialogOf(web_view)) {
-  dialog_watch_ =
-      std::make_shared<ScriptDialogs::OpenChanged>([this](bool) { OnDialogOpenChanged(); });
-  if (dialogs_) dialogs_->Watch(dialog_watch_);
-  if (sign_in_) sign_in_->Watch(dialog_watch_);
+      waiting_(WaitingOnUserOf(web_view)),
+      waiting_watch_(std::make_shared<WaitingOnUser::Changed>(
+          [this](bool waiting) { OnWaitingChanged(waiting); })) {
+  waiting_.Watch(waiting_watch_);
 }
 
 AnswerDeadline::~AnswerDeadline() { Disarm(); }
@@ -40,7 +38,7 @@ void AnswerDeadline::OnResponse() { Disarm(); }
 
 void AnswerDeadline::Arm() {
   Disarm();
-  if (WaitsOnUser()) {
+  if (waiting_.waiting()) {
     held_ = true;
     return;
   }
@@ -57,16 +55,11 @@ void AnswerDeadline::Disarm() {
   held_ = false;
 }
 
-bool AnswerDeadline::WaitsOnUser() const {
-  return (dialogs_ && dialogs_->open()) || (sign_in_ && sign_in_->open());
-}
-
-void AnswerDeadline::OnDialogOpenChanged() {
-  const bool waits = WaitsOnUser();
-  if (waits && timer_) {
+void AnswerDeadline::OnWaitingChanged(bool waiting) {
+  if (waiting && timer_) {
     Disarm();
     held_ = true;
-  } else if (!waits && held_) {
+  } else if (!waiting && held_) {
     Arm();
   }
 }

@@ -9,19 +9,17 @@
 // The owner passes the view's reports on; stopping the load makes the engine
 // report it as cancelled, and StoppedLoad tells that failure apart.
 //
-// While one of the page's dialogs is open (platform/webview/page/script_dialogs.h)
-// its web process takes nothing in, the response included; while the sign-in
-// dialog is open (platform/webview/page/sign_in_dialog.h) the response waits
-// on the user's answer: the limit is held off, and runs in full again once
-// the dialog is answered.
+// While the page waits on its user (platform/webview/page/waiting_on_user.h:
+// one of its dialogs or permission prompts is open) its web process may take
+// nothing in, the response included: the limit is held off, and runs in full
+// again once the question is answered.
 #pragma once
 
 #include <memory>
 
 #include <webkit2/webkit2.h>
 
-#include "platform/webview/page/script_dialogs.h"
-#include "platform/webview/page/sign_in_dialog.h"
+#include "platform/webview/page/waiting_on_user.h"
 
 #include "url/url.h"
 
@@ -46,16 +44,14 @@ class AnswerDeadline {
 
   void Arm();
   void Disarm();
-  void OnDialogOpenChanged();
-  bool WaitsOnUser() const;
+  void OnWaitingChanged(bool waiting);
 
   WebKitWebView* web_view_;
   url::Url service_origin_;
-  ScriptDialogs* dialogs_;  // the view's, when it has them
-  SignInDialog* sign_in_;   // the view's, when it has one
-  std::shared_ptr<ScriptDialogs::OpenChanged> dialog_watch_;
+  WaitingOnUser& waiting_;
+  std::shared_ptr<WaitingOnUser::Changed> waiting_watch_;
   guint timer_ = 0;
-  bool held_ = false;  // armed while a dialog is open: runs once it is answered
+  bool held_ = false;  // armed while the page waits on its user: runs once it is answered
   bool stopped_ = false;
 };
 

@@ -1,6 +1,7 @@
 // The window's recovery from failures: the load error page, a new web
 // process after a crash, the offer to reload a page that stopped answering;
-// and the page's own dialogs and the sign-in dialog, which the last watches.
+// and the page's own dialogs and the sign-in dialog, during which the page
+// waits on its user, which the last two watch.
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -14,11 +15,11 @@
 namespace vexmor::platform {
 
 inline void AttachRecovery(WebKitWebView* web_view, const url::Url& service_origin) {
-  ScriptDialogs& dialogs = AttachScriptDialogs(web_view);
-  SignInDialog& sign_in = AttachSignInDialog(web_view);
+  AttachScriptDialogs(web_view);
+  AttachSignInDialog(web_view);
   AttachLoadErrorPage(web_view, service_origin);
   AttachWebProcessRecovery(web_view);
-  AttachUnresponsiveBar(web_view, dialogs, sign_in);
+  AttachUnresponsiveBar(web_view);
 }
 
 }  // namespace vexmor::platform

@@ -15,12 +15,9 @@ enum Response { Wait = 1, Reload = 2 };
 
 struct UnresponsiveBar {
   WebKitWebView* web_view;
-  ScriptDialogs* dialogs;
-  SignInDialog* sign_in;
-  std::shared_ptr<ScriptDialogs::OpenChanged> dialog_watch;
-
-  bool waits_on_user() const { return dialogs->open() || sign_in->open(); }
-  GtkWidget* bar = nullptr;  // made the first time it is offered
+  WaitingOnUser* waiting;
+  std::shared_ptr<WaitingOnUser::Changed> waiting_watch;
+  GtkWidget* bar = nullptr;  // made the first time it is offered; null once destroyed
   GtkWidget* wait = nullptr;
   guint timer = 0;
 };
@@ -47,6 +44,7 @@ void MakeBar(UnresponsiveBar& state) {
   gtk_info_bar_add_button(GTK_INFO_BAR(state.bar),
                           std::string(texts::PageNotAnsweringReload).c_str(), Reload);
   g_signal_connect(state.bar, "response", G_CALLBACK(OnResponse), &state);
+  g_object_add_weak_pointer(G_OBJECT(state.bar), reinterpret_cast<gpointer*>(&state.bar));
   gtk_box_pack_start(TopBars(state.web_view), state.bar, FALSE, FALSE, 0);
 }
 
@@ -61,7 +59,7 @@ void Offer(UnresponsiveBar& state) {
 gboolean OnOfferDue(gpointer data) {
   auto& state = *static_cast<UnresponsiveBar*>(data);
   state.timer = 0;
-  if (!webkit_web_view_get_is_web_process_responsive(state.web_view) && !state.waits_on_user())
+  if (!webkit_web_view_get_is_web_process_responsive(state.web_view) && !state.waiting->waiting())
     Offer(state);
   return G_SOURCE_REMOVE;
 }
@@ -85,7 +83,7 @@ void OnResponse(GtkInfoBar*, gint response, gpointer data) {
 
 void OnResponsiveChanged(GObject*, GParamSpec*, gpointer data) {
   auto& state = *static_cast<UnresponsiveBar*>(data);
-  if (webkit_web_view_get_is_web_process_responsive(state.web_view) || state.waits_on_user()) {
+  if (webkit_web_view_get_is_web_process_responsive(state.web_view) || state.waiting->waiting()) {
     CancelOffer(state);
     Hide(state);
   } else {
@@ -93,29 +91,31 @@ void OnResponsiveChanged(GObject*, GParamSpec*, gpointer data) {
   }
 }
 
-// A dialog opening: the page waits on the user. Answered, the page has its
-// time again to take what it was sent meanwhile.
-void OnDialogOpenChanged(UnresponsiveBar& state) {
+// The page starts waiting on the user. Answered, it has its time again to
+// take what it was sent meanwhile.
+void OnWaitingChanged(UnresponsiveBar& state, bool waiting) {
   CancelOffer(state);
   Hide(state);
-  if (!state.waits_on_user() && !webkit_web_view_get_is_web_process_responsive(state.web_view))
+  if (!waiting && !webkit_web_view_get_is_web_process_responsive(state.web_view))
     OfferAfter(state, UnresponsiveOfferDelay);
 }
 
 void DeleteBar(gpointer data, GClosure*) {
   auto* state = static_cast<UnresponsiveBar*>(data);
   CancelOffer(*state);
+  if (state->bar)
+    g_object_remove_weak_pointer(G_OBJECT(state->bar), reinterpret_cast<gpointer*>(&state->bar));
   delete state;
 }
 
 }  // namespace
 
-void AttachUnresponsiveBar(WebKitWebView* web_view, ScriptDialogs& dialogs, SignInDialog& sign_in) {
-  auto* state = new UnresponsiveBar{web_view, &dialogs, &sign_in, nullptr};
-  state->dialog_watch =
-      std::make_shared<ScriptDialogs::OpenChanged>([state](bool) { OnDialogOpenChanged(*state); });
-  dialogs.Watch(state->dialog_watch);
-  sign_in.Watch(state->dialog_watch);
+void AttachUnresponsiveBar(WebKitWebView* web_view) {
+  WaitingOnUser& waiting = WaitingOnUserOf(web_view);
+  auto* state = new UnresponsiveBar{web_view, &waiting, nullptr};
+  state->waiting_watch = std::make_shared<WaitingOnUser::Changed>(
+      [state](bool waiting) { OnWaitingChanged(*state, waiting); });
+  waiting.Watch(state->waiting_watch);
   g_signal_connect_data(web_view, "notify::is-web-process-responsive",
                         G_CALLBACK(OnResponsiveChanged), state, DeleteBar, GConnectFlags{});
 }

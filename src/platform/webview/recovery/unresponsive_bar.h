@@ -7,18 +7,18 @@
 //
 // The engine notices an unresponsive web process when it does not take the
 // input it is sent (a key, a click) within about 3 s. A web process that waits
-// for the answer to one of its page's dialogs takes no input either, yet it
-// is waiting on the user: while a dialog, or the sign-in dialog, is open
-// there is no bar and no count, which starts afresh once it is answered.
+// for the answer to its page's question (a dialog, a permission prompt) takes
+// no input either, yet it is waiting on the user
+// (platform/webview/page/waiting_on_user.h): meanwhile there is no bar and no
+// count, which starts afresh once the question is answered.
 #pragma once
 
 #include <webkit2/webkit2.h>
 
-#include "platform/webview/page/script_dialogs.h"
-#include "platform/webview/page/sign_in_dialog.h"
+#include "platform/webview/page/waiting_on_user.h"
 
 namespace vexmor::platform {
 
-void AttachUnresponsiveBar(WebKitWebView* web_view, ScriptDialogs& dialogs, SignInDialog& sign_in);
+void AttachUnresponsiveBar(WebKitWebView* web_view);
 
 }  // namespace vexmor::platform
