@@ -14,12 +14,10 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
 
-def shell_process(pid):
-    try:
-        with open("/proc/%d/comm" % pid) as comm:
-            return comm.read().strip() == "vexmor"
-    except OSError:
-        return False
+# The application's name in the tree: the program name the shell gives
+# itself, its identifier. (Not its process: a shell in a private namespace
+# has a pid of its own there.)
+SHELL_APPLICATION = "com.vexmor.desktop"
 
 
 def walk(node, pid, depth, out):
@@ -46,7 +44,7 @@ def main():
     out = []
     for i in range(desktop.get_child_count()):
         app = desktop.get_child_at_index(i)
-        if app is not None and shell_process(app.get_process_id()):
+        if app is not None and app.get_name() == SHELL_APPLICATION:
             walk(app, app.get_process_id(), 0, out)
     for node in out:
         sys.stdout.write(json.dumps(node, ensure_ascii=False) + "\n")
