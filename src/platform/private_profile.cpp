@@ -104,9 +104,10 @@ void PrivateProfile::OnService(GObject*, GAsyncResult* result, gpointer data) {
   // Without SECRET_SEARCH_UNLOCK: a locked item comes back locked, and no
   // prompt is shown.
   GHashTable* attributes = NoAttributes();
-  secret_service_search(service, KeySchema(), attributes,
-                        static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS),
-                        nullptr, OnSearched, self);
+  secret_service_search(
+      service, KeySchema(), attributes,
+      static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS), nullptr,
+      OnSearched, self);
   g_hash_table_unref(attributes);
 }
 
@@ -160,8 +161,9 @@ void PrivateProfile::OnCollection(GObject*, GAsyncResult* result, gpointer data)
   SecretValue* value = secret_value_new(reinterpret_cast<const gchar*>(self->new_key_.data()),
                                         CookieKeyBytes, "application/octet-stream");
   GHashTable* attributes = NoAttributes();
-  secret_item_create(collection, KeySchema(), attributes, std::string(texts::CookieKeyLabel).c_str(),
-                     value, SECRET_ITEM_CREATE_REPLACE, nullptr, OnCreated, self);
+  secret_item_create(collection, KeySchema(), attributes,
+                     std::string(texts::CookieKeyLabel).c_str(), value, SECRET_ITEM_CREATE_REPLACE,
+                     nullptr, OnCreated, self);
   g_hash_table_unref(attributes);
   secret_value_unref(value);
   g_object_unref(collection);
@@ -184,6 +186,8 @@ void PrivateProfile::OnCreated(GObject*, GAsyncResult* result, gpointer data) {
   self->Answer(std::move(answer));
 }
 
-std::unique_ptr<Facility> MakePrivateProfileFacility() { return std::make_unique<PrivateProfile>(); }
+std::unique_ptr<Facility> MakePrivateProfileFacility() {
+  return std::make_unique<PrivateProfile>();
+}
 
 }  // namespace vexmor::platform

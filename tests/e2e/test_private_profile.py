@@ -185,31 +185,39 @@ class PrivateProfileTest(ShellTestCase):
             os.unlink(self.keyring_state)
 
     def test_a_key_that_does_not_open_the_cookies_loses_only_them(self):
-        self.start_keyring()
-        os.makedirs(self.folders["config"])
-        preferences = os.path.join(self.folders["config"], "settings.json")
-        with open(preferences, "w") as f:
-            f.write('{"zoom": 1.25}')
-        self.visit()
-        self.stop_keyring()
-        # The keyring was reset: its item holds another key.
-        with open(self.keyring_state) as f:
-            items = json.load(f)
-        for item in items.values():
-            item["secret"] = base64.b64encode(os.urandom(32)).decode()
-        with open(self.keyring_state, "w") as f:
-            json.dump(items, f)
-        self.start_keyring()
+        # The keyring was reset: its item holds another key, or it has none.
+        def replace_key(items):
+            for item in items.values():
+                item["secret"] = base64.b64encode(os.urandom(32)).decode()
+            return items
 
-        signed_in, output = self.visit()
-        self.assertFalse(signed_in, output)
-        self.assertEqual(len(glob.glob(self.cookie_file("sealed") + ".unusable-wrong-key-*")), 1,
-                         os.listdir(self.folders["data"]))
-        with open(preferences) as f:
-            self.assertEqual(json.load(f)["zoom"], 1.25)
-        # The new sign-in is sealed under the key the keyring holds now.
-        signed_in, output = self.visit()
-        self.assertTrue(signed_in, output)
+        for reset, change in (("key replaced", replace_key), ("item removed", lambda items: {})):
+            with self.subTest(reset):
+                self.reset_profile()
+                self.start_keyring()
+                os.makedirs(self.folders["config"])
+                preferences = os.path.join(self.folders["config"], "settings.json")
+                with open(preferences, "w") as f:
+                    f.write('{"zoom": 1.25}')
+                self.visit()
+                self.stop_keyring()
+                with open(self.keyring_state) as f:
+                    items = change(json.load(f))
+                with open(self.keyring_state, "w") as f:
+                    json.dump(items, f)
+                self.start_keyring()
+
+                signed_in, output = self.visit()
+                self.assertFalse(signed_in, output)
+                aside = glob.glob(self.cookie_file("sealed") + ".unusable-wrong-key-*")
+                self.assertEqual(len(aside), 1, os.listdir(self.folders["data"]))
+                with open(preferences) as f:
+                    self.assertEqual(json.load(f)["zoom"], 1.25)
+                # The new sign-in is sealed under the key the keyring holds now.
+                signed_in, output = self.visit()
+                self.assertTrue(signed_in, output)
+                self.assertEqual(len(self.keyring_items()), 1)
+                self.stop_keyring()
 
     def test_a_keyring_that_never_answers_holds_the_first_load_only_briefly(self):
         self.start_keyring()

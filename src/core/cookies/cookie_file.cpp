@@ -129,12 +129,18 @@ CookieKey MakeCookieKey() {
 
 std::string_view CookieFileFaultWord(CookieFileFault fault) {
   switch (fault) {
-    case CookieFileFault::NotCookies: return "not-cookies";
-    case CookieFileFault::OtherVersion: return "other-version";
-    case CookieFileFault::Truncated: return "truncated";
-    case CookieFileFault::NeedsKey: return "needs-key";
-    case CookieFileFault::WrongKey: return "wrong-key";
-    case CookieFileFault::Malformed: return "malformed";
+    case CookieFileFault::NotCookies:
+      return "not-cookies";
+    case CookieFileFault::OtherVersion:
+      return "other-version";
+    case CookieFileFault::Truncated:
+      return "truncated";
+    case CookieFileFault::NeedsKey:
+      return "needs-key";
+    case CookieFileFault::WrongKey:
+      return "wrong-key";
+    case CookieFileFault::Malformed:
+      return "malformed";
   }
   return "unusable";
 }

@@ -25,10 +25,12 @@ std::optional<mode_t> PrivateFolderMode(mode_t mode) {
 std::optional<Problem> MakePrivateFolder(const std::filesystem::path& folder) {
   std::error_code error;
   std::filesystem::create_directories(folder.parent_path(), error);
-  if (error) return Problem{"cannot create " + folder.parent_path().string() + ": " + error.message()};
+  if (error)
+    return Problem{"cannot create " + folder.parent_path().string() + ": " + error.message()};
   // Created 0700 whatever the umask leaves; an existing one is looked at.
   if (::mkdir(folder.c_str(), UserOnly) == 0) {
-    if (::chmod(folder.c_str(), UserOnly) != 0) return SystemProblem("cannot protect", folder, errno);
+    if (::chmod(folder.c_str(), UserOnly) != 0)
+      return SystemProblem("cannot protect", folder, errno);
     return std::nullopt;
   }
   if (errno != EEXIST) return SystemProblem("cannot create", folder, errno);

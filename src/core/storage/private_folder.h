@@ -5,9 +5,9 @@
 // what it holds.
 #pragma once
 
+#include <sys/types.h>
 #include <filesystem>
 #include <optional>
-#include <sys/types.h>
 
 #include "core/problem.h"
 

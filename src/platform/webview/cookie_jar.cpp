@@ -30,17 +30,23 @@ fs::path DataFolder() { return fs::path(g_get_user_data_dir()) / std::string(Ide
 
 SameSite SameSiteOf(SoupSameSitePolicy policy) {
   switch (policy) {
-    case SOUP_SAME_SITE_POLICY_LAX: return SameSite::Lax;
-    case SOUP_SAME_SITE_POLICY_STRICT: return SameSite::Strict;
-    default: return SameSite::None;
+    case SOUP_SAME_SITE_POLICY_LAX:
+      return SameSite::Lax;
+    case SOUP_SAME_SITE_POLICY_STRICT:
+      return SameSite::Strict;
+    default:
+      return SameSite::None;
   }
 }
 
 SoupSameSitePolicy PolicyOf(SameSite same_site) {
   switch (same_site) {
-    case SameSite::Lax: return SOUP_SAME_SITE_POLICY_LAX;
-    case SameSite::Strict: return SOUP_SAME_SITE_POLICY_STRICT;
-    case SameSite::None: break;
+    case SameSite::Lax:
+      return SOUP_SAME_SITE_POLICY_LAX;
+    case SameSite::Strict:
+      return SOUP_SAME_SITE_POLICY_STRICT;
+    case SameSite::None:
+      break;
   }
   return SOUP_SAME_SITE_POLICY_NONE;
 }
@@ -130,7 +136,8 @@ class CookieJar {
     }
     if (unopened_) {
       // The first load waits for the key, but not for a keyring that hangs.
-      wait_source_ = g_timeout_add(static_cast<guint>(CookieKeyWaitLimit.count()), OnWaitLimit, this);
+      wait_source_ =
+          g_timeout_add(static_cast<guint>(CookieKeyWaitLimit.count()), OnWaitLimit, this);
       profile_.WhenAnswered([this](const KeyringAnswer& answer) { OnFirstAnswer(answer); });
       return;
     }
@@ -167,7 +174,7 @@ class CookieJar {
       unopened_.reset();
     } else if (answer.standing == KeyringAnswer::Standing::NoKey) {
       g_debug("cookies: %s set aside: the keyring holds no key for it", sealed_.path().c_str());
-      sealed_.SetAside(CookieFileFaultWord(CookieFileFault::NeedsKey));
+      sealed_.SetAside(CookieFileFaultWord(CookieFileFault::WrongKey));
       unopened_.reset();
     } else {
       g_debug("cookies: %s kept unread: %s", sealed_.path().c_str(), answer.why.c_str());
@@ -263,8 +270,8 @@ class CookieJar {
   static void OnAllCookies(GObject* manager, GAsyncResult* result, gpointer data) {
     auto* self = static_cast<CookieJar*>(data);
     GError* error = nullptr;
-    GList* list =
-        webkit_cookie_manager_get_all_cookies_finish(WEBKIT_COOKIE_MANAGER(manager), result, &error);
+    GList* list = webkit_cookie_manager_get_all_cookies_finish(WEBKIT_COOKIE_MANAGER(manager),
+                                                               result, &error);
     if (error) {
       g_debug("cookies: not read from the engine: %s", error->message);
       g_error_free(error);
@@ -273,11 +280,11 @@ class CookieJar {
     }
     // Asked each time there is no key yet: a keyring that came or was
     // unlocked since gets the next write sealed.
-    self->profile_.AskAgain([self, cookies = PersistentCookies(list)](
-                                const KeyringAnswer& answer) mutable {
-      self->Submit(std::move(cookies), answer);
-      self->Fetched();
-    });
+    self->profile_.AskAgain(
+        [self, cookies = PersistentCookies(list)](const KeyringAnswer& answer) mutable {
+          self->Submit(std::move(cookies), answer);
+          self->Fetched();
+        });
   }
 
   void Submit(std::vector<StoredCookie> cookies, const KeyringAnswer& answer) {

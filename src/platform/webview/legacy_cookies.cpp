@@ -54,7 +54,8 @@ std::variant<std::vector<StoredCookie>, Problem> ReadLegacyCookies(
     cookies.push_back(std::move(cookie));
   }
   std::variant<std::vector<StoredCookie>, Problem> result = std::move(cookies);
-  if (step != SQLITE_DONE) result = Problem{"cannot read " + file.string() + ": " + sqlite3_errmsg(database)};
+  if (step != SQLITE_DONE)
+    result = Problem{"cannot read " + file.string() + ": " + sqlite3_errmsg(database)};
   sqlite3_finalize(statement);
   sqlite3_close(database);
   return result;

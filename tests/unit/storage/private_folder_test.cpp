@@ -50,7 +50,8 @@ TEST(PrivateFolder, AMissingFolderIsMade0700UnderAnyUmask) {
   for (const mode_t mask : {mode_t{0}, mode_t{022}, mode_t{077}}) {
     SCOPED_TRACE(mask);
     Umask umask(mask);
-    const fs::path folder = root.path() / ("parents-" + std::to_string(mask)) / "com.vexmor.desktop";
+    const fs::path folder =
+        root.path() / ("parents-" + std::to_string(mask)) / "com.vexmor.desktop";
     ASSERT_EQ(MakePrivateFolder(folder), std::nullopt);
     EXPECT_EQ(ModeOf(folder), 0700u);
     // The parents it made are ordinary folders, as the umask has them.

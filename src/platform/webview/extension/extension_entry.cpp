@@ -46,9 +46,12 @@ void TellWindow(WebKitWebPage* page, const std::string& uri) {
 // keeps its response out of it. The service's documents are where its
 // sign-in sets the session cookie, so they are never kept on disk.
 void KeepOutOfDiskCache(WebKitURIRequest* request) {
-  if (SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(request)) {
-    soup_message_headers_replace(headers, "Cache-Control", "no-store");
-  }
+  SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(request);
+  if (!headers) return;
+  // A reload that bypasses the cache has said "no-cache" already.
+  const char* said = soup_message_headers_get_list(headers, "Cache-Control");
+  const std::string directives = said ? std::string(said) + ", no-store" : "no-store";
+  soup_message_headers_replace(headers, "Cache-Control", directives.c_str());
 }
 
 void Refuse(WebKitURIRequest* request) {
