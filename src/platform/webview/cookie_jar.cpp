@@ -117,7 +117,7 @@ class CookieJar {
         cookies = std::get<std::vector<StoredCookie>>(std::move(opened));
       }
     } else if (auto* problem = std::get_if<Problem>(&clear)) {
-      found = true;
+      // Kept as it is; the sealed file is the one to read then.
       g_debug("cookies: %s", problem->what.c_str());
     }
     if (!found) {
@@ -214,6 +214,11 @@ class CookieJar {
     for (const StoredCookie& cookie : cookies) list = g_list_prepend(list, SoupCookieOf(cookie));
     webkit_cookie_manager_replace_cookies(manager_, list, nullptr, OnReplaced, this);
     g_list_free_full(list, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
+    // The load need not wait for the answer: the cookies reach the network
+    // process on the window's own connection to it, ahead of anything the web
+    // process, which the load starts, can ask of it. Waiting would put the
+    // network process's launch before the web process's, some 50 ms.
+    Ready();
   }
 
   static void OnReplaced(GObject* manager, GAsyncResult* result, gpointer data) {
@@ -226,9 +231,14 @@ class CookieJar {
     static_cast<CookieJar*>(data)->Restored();
   }
 
+  void Ready() {
+    if (ready_) std::exchange(ready_, nullptr)();
+  }
+
+  // Saves wait for the restored cookies to be in the engine.
   void Restored() {
     restored_ = true;
-    if (ready_) std::exchange(ready_, nullptr)();
+    Ready();
     if (save_wanted_ || legacy_pending_) Save();
   }
 

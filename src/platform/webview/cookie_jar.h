@@ -17,8 +17,9 @@ namespace vexmor::platform {
 
 // Keeps the cookies of `context` for the life of the process, from
 // $XDG_DATA_HOME/<identifier>/; `ready` is called once on the main thread,
-// when the stored cookies are in the engine (at once when there are none, and
-// at the latest CookieKeyWaitLimit after a sealed file waits for its key).
+// as soon as the stored cookies are on their way to the engine ahead of any
+// load (at once when there are none to read, and at the latest
+// CookieKeyWaitLimit after a sealed file waits for its key).
 // An earlier version's cookies.sqlite is imported, then removed.
 void KeepCookies(WebKitWebContext* context, GApplication* application, PrivateProfile& profile,
                  std::function<void()> ready);
