@@ -4,6 +4,7 @@
 #include <openssl/crypto.h>
 
 #include <string>
+#include <utility>
 
 #include "core/product.h"
 #include "core/storage/private_folder.h"
@@ -52,11 +53,52 @@ std::optional<Problem> PrivateProfile::Initialise(Application&) {
   // Before the window state, the preferences or the engine write there.
   for (const char* base : {g_get_user_data_dir(), g_get_user_cache_dir(), g_get_user_config_dir()})
     MakeFolderPrivate(base);
-  Ask(false);
+  // The first question runs on a thread of its own, whose main context
+  // carries libsecret's steps on while the main thread loads the web view
+  // module and builds the window; on the main context they would wait for
+  // both. Later questions run on the main context.
+  asking_ = true;
+  g_thread_unref(g_thread_new("keyring", AskFirst, this));
   return std::nullopt;
 }
 
+gpointer PrivateProfile::AskFirst(gpointer data) {
+  auto* self = static_cast<PrivateProfile*>(data);
+  GMainContext* context = g_main_context_new();
+  g_main_context_push_thread_default(context);
+  self->first_context_ = context;
+  self->Ask(false);
+  while (!self->first_answer_) g_main_context_iteration(context, TRUE);
+  self->first_context_ = nullptr;
+  g_main_context_pop_thread_default(context);
+  g_main_context_unref(context);
+  {
+    std::lock_guard<std::mutex> lock(self->first_lock_);
+    self->first_handed_ = std::exchange(self->first_answer_, std::nullopt);
+  }
+  // An idle source, dispatched by the main thread: g_main_context_invoke
+  // would call it here while the main loop has not started.
+  g_idle_add(DeliverFirstAnswer, self);
+  return nullptr;
+}
+
+gboolean PrivateProfile::DeliverFirstAnswer(gpointer data) {
+  static_cast<PrivateProfile*>(data)->TakeFirstAnswer();
+  return G_SOURCE_REMOVE;
+}
+
+void PrivateProfile::TakeFirstAnswer() {
+  std::optional<KeyringAnswer> answer;
+  {
+    std::lock_guard<std::mutex> lock(first_lock_);
+    answer = std::exchange(first_handed_, std::nullopt);
+  }
+  if (answer) Answer(std::move(*answer));
+}
+
 void PrivateProfile::WhenAnswered(Answered answered) {
+  // The main loop may not have come round to the first answer yet.
+  TakeFirstAnswer();
   if (answered_ && !asking_) {
     answered(answer_);
     return;
@@ -76,6 +118,10 @@ void PrivateProfile::Ask(bool create) {
 }
 
 void PrivateProfile::Answer(KeyringAnswer answer) {
+  if (first_context_) {  // on the first question's thread: handed to the main one
+    first_answer_ = std::move(answer);
+    return;
+  }
   if (answer.standing == KeyringAnswer::Standing::Key) {
     g_debug("cookies: the keyring gave the key");
   } else {

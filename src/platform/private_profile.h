@@ -2,13 +2,15 @@
 // user's alone before anything touches it (its data, cache and configuration
 // folders 0700, core/storage/private_folder.h), and the key of its cookie
 // file is asked of the desktop's keyring (the Secret Service, through
-// libsecret) at once, so the answer comes while the web view module loads.
-// The keyring is never asked to unlock and never prompts: a locked keyring
-// gives no key. Used on the main thread only.
+// libsecret) at once, on a thread of its own, so the answer comes while the
+// web view module loads. The keyring is never asked to unlock and never
+// prompts: a locked keyring gives no key. Used on the main thread only.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,9 @@ class PrivateProfile final : public Facility {
   bool Asking() const { return asking_; }
 
  private:
+  static gpointer AskFirst(gpointer self);
+  static gboolean DeliverFirstAnswer(gpointer self);
+  void TakeFirstAnswer();
   void Ask(bool create);
   void Answer(KeyringAnswer answer);
   static void OnService(GObject*, GAsyncResult* result, gpointer self);
@@ -59,6 +64,12 @@ class PrivateProfile final : public Facility {
   static void OnCreated(GObject*, GAsyncResult* result, gpointer self);
 
   GObject* service_ = nullptr;  // the SecretService, once connected
+  // While the first question runs on its own thread: that thread's context,
+  // and its answer for the main thread.
+  GMainContext* first_context_ = nullptr;
+  std::optional<KeyringAnswer> first_answer_;
+  std::mutex first_lock_;
+  std::optional<KeyringAnswer> first_handed_;  // under first_lock_, until taken
   bool asking_ = false;
   bool create_ = false;
   bool answered_ = false;
