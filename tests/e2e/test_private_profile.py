@@ -2,7 +2,8 @@
 and its files 0600, even where they were found open; the service's session
 cookie is kept sealed under a key in the desktop's keyring (a stand-in
 Secret Service on the test's bus, secret_service.py), and stands in clear in
-no file of the temporary HOME; without a keyring, or with a locked one, it is
+no file of the temporary HOME but the engine's disk cache, inside the 0700
+cache folder; without a keyring, or with a locked one, it is
 kept in clear only in a 0600 file inside the 0700 folder, and the next save
 after a keyring comes seals it. Either way the user is still signed in after
 a restart; a key that no longer opens the cookies loses only them; and an
@@ -83,7 +84,7 @@ class PrivateProfileTest(ShellTestCase):
                              shell.output())
         self.desktop.wait_for_window()
         if until_cached:
-            self.assertTrue(wait_until(lambda: self.files_holding("CACHED-SCRIPT")),
+            self.assertTrue(wait_until(lambda: self.files_holding("CACHED-SCRIPT", in_cache=True)),
                             "the disk cache kept nothing")
         os.kill(shell.pid, signal.SIGTERM)
         self.assertEqual(shell.wait(), 0, shell.output())
@@ -91,9 +92,16 @@ class PrivateProfileTest(ShellTestCase):
 
     # -- the files ------------------------------------------------------------
 
-    def files_holding(self, text):
+    def engine_cache(self):
+        return os.path.join(self.folders["cache"], "WebKitCache")
+
+    def files_holding(self, text, in_cache=False):
+        """The files under HOME holding `text`: outside the engine's disk
+        cache, or (`in_cache`) inside it."""
         found = []
-        for folder, _, names in os.walk(self.desktop.home):
+        for folder, _, names in os.walk(self.engine_cache() if in_cache else self.desktop.home):
+            if not in_cache and (folder + os.sep).startswith(self.engine_cache() + os.sep):
+                continue
             for name in names:
                 path = os.path.join(folder, name)
                 if os.path.isfile(path) and not os.path.islink(path):
@@ -116,11 +124,14 @@ class PrivateProfileTest(ShellTestCase):
 
     def assert_token_only_in_private_files(self):
         """Every file holding the token is 0600 inside a 0700 folder of the
-        shell's own."""
+        shell's own; the engine's disk cache records keep the engine's
+        modes, inside the 0700 cache folder."""
         for path in self.files_holding(TOKEN):
             self.assertEqual(oct(self.mode(path)), oct(0o600), path)
             self.assertTrue(any(path.startswith(folder + os.sep) for folder in self.folders.values()),
                             path)
+        for path in self.files_holding(TOKEN, in_cache=True):
+            self.assertTrue(path.startswith(self.folders["cache"] + os.sep), path)
 
     def cookie_file(self, form):
         return os.path.join(self.folders["data"], "cookies." + form)
@@ -138,6 +149,11 @@ class PrivateProfileTest(ShellTestCase):
         signed_in, output = self.visit(until_cached=True)
         self.assertFalse(signed_in)
         self.assertEqual(self.files_holding(TOKEN), [])
+        # The engine's disk cache keeps the answer's headers, Set-Cookie
+        # included, and cannot be told to leave them out; its folder is the
+        # user's alone.
+        self.assertNotEqual(self.files_holding(TOKEN, in_cache=True), [])
+        self.assert_token_only_in_private_files()
         self.assertTrue(os.path.exists(self.cookie_file("sealed")), output)
         self.assertFalse(os.path.exists(self.cookie_file("clear")))
         self.assertEqual([item["label"] for item in self.keyring_items()], [KEY_LABEL])

@@ -150,16 +150,16 @@ def signing_in(page, name, value, max_age=86400):
     `name`=`value` (Max-Age `max_age`): the answer to a visitor without it sets
     it. Every answer also sets a "visits" cookie counting the visits, so each
     one changes what the client keeps. `page` gives the HTML for whether the
-    visitor came signed in. The answers may be kept by a client's cache for an
-    hour, as a service's pages often are, so whatever a client keeps of them on
-    disk can be seen."""
+    visitor came signed in. The answers may be kept by a client's cache, to be
+    asked again before each use, as a service's pages often are, so whatever a
+    client keeps of them on disk can be seen."""
     visits = [0]
 
     def answer(handler):
         cookies = http.cookies.SimpleCookie(handler.headers.get("Cookie", ""))
         signed_in = name in cookies and cookies[name].value == value
         visits[0] += 1
-        headers = [("Content-Type", "text/html"), ("Cache-Control", "private, max-age=3600"),
+        headers = [("Content-Type", "text/html"), ("Cache-Control", "private, no-cache"),
                    ("Set-Cookie", "visits=%d; Max-Age=%d; Path=/; SameSite=Strict" %
                     (visits[0], max_age))]
         if not signed_in:

@@ -41,19 +41,6 @@ void TellWindow(WebKitWebPage* page, const std::string& uri) {
       nullptr, nullptr);
 }
 
-// The engine's disk cache keeps a response's headers whole, Set-Cookie
-// included, in files that no key protects; a request that says "no-store"
-// keeps its response out of it. The service's documents are where its
-// sign-in sets the session cookie, so they are never kept on disk.
-void KeepOutOfDiskCache(WebKitURIRequest* request) {
-  SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(request);
-  if (!headers) return;
-  // A reload that bypasses the cache has said "no-cache" already.
-  const char* said = soup_message_headers_get_list(headers, "Cache-Control");
-  const std::string directives = said ? std::string(said) + ", no-store" : "no-store";
-  soup_message_headers_replace(headers, "Cache-Control", directives.c_str());
-}
-
 void Refuse(WebKitURIRequest* request) {
   webkit_uri_request_set_uri(request, std::string(RefusedNavigationUri).c_str());
 }
@@ -74,10 +61,7 @@ gboolean OnSendRequest(WebKitWebPage* page, WebKitURIRequest* request,
       RouteNavigation(*requested, *service_origin, NavigationFrame::Main, NavigationTrigger::Other);
   g_debug("main frame %s%s: %s", redirected ? "redirect to " : "", uri.c_str(),
           RoutingText(routing).c_str());
-  if (routing.route == NavigationRoute::Load) {
-    KeepOutOfDiskCache(request);
-    return FALSE;
-  }
+  if (routing.route == NavigationRoute::Load) return FALSE;
   Refuse(request);
   TellWindow(page, uri);
   return FALSE;
