@@ -35,7 +35,8 @@ class PrivateProfileTest(ShellTestCase):
         self.keyring_state = os.path.join(self.desktop.root, "keyring.json")
         self.keyring = None
         self.serve("/console/code", standin.signing_in(
-            lambda signed_in: page("start", "<p>%s</p><script src='/script.js'></script>" %
+            lambda signed_in: page("start", "<p>%s</p><script src='/script.js'></script>"
+                                   "<script>report('cookies', {value: document.cookie})</script>" %
                                    ("in" if signed_in else "out")),
             "session", TOKEN))
         # A script the engine's disk cache keeps: once it is on disk, the
@@ -161,10 +162,17 @@ class PrivateProfileTest(ShellTestCase):
                                    recursive=True), [])
         self.assert_private()
 
+        since = time.monotonic()
         signed_in, output = self.visit()
         self.assertTrue(signed_in, output)
         self.assertEqual(self.files_holding(TOKEN), [])
         self.assertEqual(len(self.keyring_items()), 1)
+        # Restored as they were set: the session cookie still HttpOnly, the
+        # other one still readable by the page.
+        seen = self.service.wait_report("start", "cookies", after=since)
+        self.assertIsNotNone(seen)
+        self.assertIn("visits=", seen.query["value"])
+        self.assertNotIn("session=", seen.query["value"])
 
     def test_without_an_open_keyring_the_token_is_kept_privately_and_sealed_once_one_comes(self):
         for keyring in ("none", "locked"):
