@@ -6,7 +6,8 @@ test can read and replace them between runs.
     python3 secret_service.py STATE_FILE [--locked]
 
 --locked: the collection and its items are locked, and unlocking is refused
-(no prompt is ever offered). --silent: the name is owned, and no call is ever
+(no prompt is ever offered; a call to Unlock is noted in STATE_FILE.unlock-asked).
+--silent: the name is owned, and no call is ever
 answered (a keyring that hangs). Prints "ready" once the name is owned."""
 
 import base64
@@ -207,7 +208,10 @@ class Service(Properties):
 
     @dbus.service.method(SERVICE_IFACE, in_signature="ao", out_signature="aoo")
     def Unlock(self, objects):
-        # Never prompts: a locked keyring stays locked.
+        # Never prompts: a locked keyring stays locked. The call is noted
+        # beside the state, for the test to see that it was asked.
+        with open(self.keyring.state_file + ".unlock-asked", "a") as f:
+            f.write("%s\n" % list(objects))
         if self.keyring.locked:
             raise Refused("the test keyring stays locked")
         return dbus.Array(objects, signature="o"), dbus.ObjectPath("/")

@@ -184,6 +184,8 @@ class PrivateProfileTest(ShellTestCase):
                 signed_in, output = self.visit()
                 self.assertFalse(signed_in)
                 self.assertIn("cookies: kept in clear", output)
+                # Never asked to unlock, so the user is never prompted.
+                self.assertFalse(os.path.exists(self.keyring_state + ".unlock-asked"))
                 self.assertEqual(self.files_holding(TOKEN), [self.cookie_file("clear")])
                 self.assert_token_only_in_private_files()
                 self.assert_private()
