@@ -170,7 +170,7 @@ class Recorder:
             self.cond.notify_all()
 
 
-def serve(page, recorder):
+def serve(page, recorder, cookie=False):
     class Handler(http.server.BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.1"
 
@@ -181,6 +181,13 @@ def serve(page, recorder):
                 self.reply(200, page, "text/html; charset=utf-8")
             else:
                 self.reply(404, b"", "text/plain")
+
+        def end_headers(self):
+            # A signed-in user's session: the warm starts find it stored.
+            if cookie and self.path.split("?", 1)[0] == START_PATH:
+                self.send_header("Set-Cookie", "session=bench-session; Max-Age=86400; Path=/; "
+                                 "HttpOnly; SameSite=Lax")
+            super().end_headers()
 
         def do_POST(self):
             length = int(self.headers.get("Content-Length") or 0)
@@ -807,6 +814,11 @@ def parse_args():
     ap.add_argument("--env", action="append", default=[], help="NAME=VALUE for every browser")
     ap.add_argument("--keep", action="store_true", help="keep each run's folder")
     ap.add_argument("--logs", type=Path, help="where the output of a failed run is copied")
+    ap.add_argument("--cookie", action="store_true",
+                    help="the page sets a persistent session cookie, which warm starts restore")
+    ap.add_argument("--keyring", type=Path, metavar="SCRIPT",
+                    help="a keyring on the session bus for every run: the Secret Service "
+                    "stand-in tests/e2e/secret_service.py, run with the system's Python")
     opts = ap.parse_args()
     opts.env = dict(e.split("=", 1) for e in opts.env)
     opts.modes = [m.strip() for m in opts.modes.split(",") if m.strip()]
@@ -836,9 +848,16 @@ def main():
 
     page = make_page()
     recorder = Recorder()
-    server = serve(page, recorder)
+    server = serve(page, recorder, opts.cookie)
     origin = f"http://127.0.0.1:{server.server_address[1]}"
     opts.workdir.mkdir(parents=True, exist_ok=True)
+    keyring = None
+    if opts.keyring:
+        keyring = subprocess.Popen(["/usr/bin/python3", str(opts.keyring),
+                                    str(opts.workdir / "keyring.json")],
+                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        if keyring.stdout.readline().strip() != "ready":
+            sys.exit("startup_bench.py: the keyring did not start")
     display = Display(opts.workdir)
     exclude = display.pids()
     cmds = browser_commands(vexmor, engine, origin, opts.also)
@@ -846,6 +865,7 @@ def main():
     print(f"page {len(page)} bytes at {origin}{START_PATH}; display {display.name}; "
           f"{opts.runs} runs each ({', '.join(opts.modes)}) after {max(opts.warmup, 1)} warm-up round(s); "
           f"load average {os.getloadavg()[0]:.1f} on {os.cpu_count()} cores; "
+          f"{'a session cookie; ' if opts.cookie else ''}{'a keyring; ' if opts.keyring else ''}"
           f"{compositing_note(engine)}",
           file=sys.stdout, flush=True)
 
@@ -882,6 +902,9 @@ def main():
     finally:
         display.close()
         server.shutdown()
+        if keyring:
+            os.kill(keyring.pid, signal.SIGTERM)
+            keyring.wait()
 
     tables = {}
     for mode in opts.modes:

@@ -12,6 +12,7 @@
 #include "platform/application.h"
 #include "platform/context_thread.h"
 #include "platform/opener.h"
+#include "platform/private_profile.h"
 #include "platform/second_instance.h"
 #include "platform/single_instance.h"
 #include "platform/web_view_module.h"
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
 
   ApplicationBuilder builder;
   builder.Register(MakeSingleInstanceFacility(OnSecondInstance));
+  // The running instance only, before anything writes to its folders.
+  builder.Register(MakePrivateProfileFacility());
   builder.Register(MakeWindowStateFacility());
   builder.Register(std::make_unique<OpenerFacility>());
   builder.SetStartupHook(OpenMainWindow);

@@ -83,6 +83,20 @@ inline constexpr std::chrono::milliseconds PreferencesWriteDelay{500};
 // so a larger one is not the shell's and is set aside unread.
 inline constexpr std::size_t MaxStoredFileBytes = 1 << 20;
 
+// The web profile's persistent cookies, in the per-user data directory joined
+// with the identifier: sealed under the key the desktop's keyring keeps, else
+// in clear (core/cookies/cookie_file.h); the engine's own jar of earlier
+// versions, read once and removed. A change is written once this long has
+// passed without a further one.
+inline constexpr std::string_view SealedCookiesFileName = "cookies.sealed";
+inline constexpr std::string_view ClearCookiesFileName = "cookies.clear";
+inline constexpr std::string_view LegacyCookiesFileName = "cookies.sqlite";
+inline constexpr std::chrono::milliseconds CookiesWriteDelay{1000};
+// How long the first load waits for the keyring's answer before it starts
+// without the sealed cookies: a keyring answers in milliseconds, one that
+// hangs must not hold the window.
+inline constexpr std::chrono::milliseconds CookieKeyWaitLimit{1500};
+
 // Recovery from failures: the shell's own pages on the local asset origin,
 // the retries of a page that failed to load, the web process's ends.
 inline constexpr std::string_view LoadErrorPagePath = "/load-error";

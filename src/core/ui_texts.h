@@ -213,4 +213,7 @@ inline constexpr std::string_view PermissionScreenSharing = "показыват�
 inline constexpr std::string_view PermissionAllow = "Разрешить";
 inline constexpr std::string_view PermissionDeny = "Запретить";
 
+// The label of the shell's item in the desktop's keyring.
+inline constexpr std::string_view CookieKeyLabel = "Vexmor: ключ шифрования cookie";
+
 }  // namespace vexmor::texts

@@ -1,6 +1,7 @@
 """The stand-in's HTTP server: 127.0.0.1 on a free port, pages by path, and a
 record of every request it was sent."""
 
+import http.cookies
 import http.server
 import socketserver
 import threading
@@ -87,7 +88,9 @@ class Service:
                 for key, value in headers.items():
                     self.send_header(key, value)
                 self.send_header("Content-Length", str(len(body)))
-                self.send_header("Cache-Control", "no-store")
+                # Nothing is kept by a client's cache, unless the answer says so.
+                if not any(key.lower() == "cache-control" for key in headers):
+                    self.send_header("Cache-Control", "no-store")
                 self.end_headers()
                 self.wfile.write(body)
 
@@ -140,3 +143,42 @@ class Service:
     def requested(self, route):
         with self.condition:
             return [r for r in self.requests if r.route == route]
+
+
+def signing_in(page, name, value, max_age=86400):
+    """A route that signs its visitor in with a persistent, HttpOnly cookie
+    `name`=`value` (Max-Age `max_age`): the answer to a visitor without it sets
+    it. Every answer also sets a "visits" cookie counting the visits, so each
+    one changes what the client keeps. `page` gives the HTML for whether the
+    visitor came signed in. The answers may be kept by a client's cache, to be
+    asked again before each use, as a service's pages often are, so whatever a
+    client keeps of them on disk can be seen."""
+    visits = [0]
+
+    def answer(handler):
+        cookies = http.cookies.SimpleCookie(handler.headers.get("Cookie", ""))
+        signed_in = name in cookies and cookies[name].value == value
+        visits[0] += 1
+        headers = [("Content-Type", "text/html"), ("Cache-Control", "private, no-cache"),
+                   ("Set-Cookie", "visits=%d; Max-Age=%d; Path=/; SameSite=Strict" %
+                    (visits[0], max_age))]
+        if not signed_in:
+            headers.append(("Set-Cookie", "%s=%s; Max-Age=%d; Path=/; HttpOnly; SameSite=Lax" %
+                            (name, value, max_age)))
+        return 200, MultipleHeaders(headers), page(signed_in)
+
+    return answer
+
+
+class MultipleHeaders(dict):
+    """Answer headers that may repeat a name (Set-Cookie): sent in order."""
+
+    def __init__(self, pairs):
+        super().__init__()
+        self.pairs = list(pairs)
+
+    def items(self):
+        return list(self.pairs)
+
+    def __iter__(self):
+        return iter(key for key, _ in self.pairs)

@@ -10,7 +10,9 @@
 #include "platform/desktop_color_scheme.h"
 #include "platform/hardware_acceleration.h"
 #include "platform/opener.h"
+#include "platform/private_profile.h"
 #include "platform/webview/command_bridge.h"
+#include "platform/webview/cookie_jar.h"
 #include "platform/webview/downloads/download_callback.h"
 #include "platform/webview/navigation/navigation_callback.h"
 #include "platform/webview/navigation/open_failed_bar.h"
@@ -100,6 +102,8 @@ std::optional<Problem> BuildMainWindow(Application& app) {
 
   auto* opener = app.FindFacility<OpenerFacility>();
   if (!opener) return Problem{"the opener facility is not registered"};
+  auto* profile = app.FindFacility<PrivateProfile>();
+  if (!profile) return Problem{"the private-profile facility is not registered"};
 
   FollowDesktopColorScheme();
   WebKitWebContext* context = MakeWebContext(app.context().assets);
@@ -120,7 +124,6 @@ std::optional<Problem> BuildMainWindow(Application& app) {
       WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                    "user-content-manager", content, "settings", settings, nullptr));
   g_object_unref(settings);
-  g_object_unref(context);
 
   const std::string label(MainWindowLabel);
   AttachCommandBridge(content, web_view, label, app.context().permissions);
@@ -137,10 +140,16 @@ std::optional<Problem> BuildMainWindow(Application& app) {
   AttachPermissionPrompt(web_view, service_origin, *preferences);
   AttachPageNotifications(web_view, app.g_application(), app.Handle(), *preferences);
 
-  // The load starts before the window exists, so the engine's processes come
-  // up while GTK builds and maps the window.
-  webkit_web_view_load_uri(web_view, start_url.c_str());
-  g_debug("main window: load of %s started", LoggedUrl(start_url).c_str());
+  // The load starts once the stored cookies are in the engine: at once when
+  // there are none to wait for, before the window exists, so the engine's
+  // processes come up while GTK builds and maps the window.
+  g_object_ref(web_view);
+  KeepCookies(context, app.g_application(), *profile, [web_view, start_url] {
+    webkit_web_view_load_uri(web_view, start_url.c_str());
+    g_debug("main window: load of %s started", LoggedUrl(start_url).c_str());
+    g_object_unref(web_view);
+  });
+  g_object_unref(context);
 
   GtkWindow* window = MakeWindow(web_view);
   AttachPageKeys(window, web_view, *preferences, *AttachFindBar(web_view));

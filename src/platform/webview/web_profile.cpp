@@ -23,12 +23,8 @@ WebKitWebContext* MakeWebContext(const AssetTable& assets) {
   WebKitWebsiteDataManager* data_manager = webkit_website_data_manager_new(
       "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data_manager);
-
-  // Without persistent storage, cookies would live only as long as the process.
-  const std::string cookies = data_dir + "/cookies.sqlite";
-  webkit_cookie_manager_set_persistent_storage(
-      webkit_website_data_manager_get_cookie_manager(data_manager), cookies.c_str(),
-      WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  // No persistent storage for the cookie manager: the engine keeps cookies in
+  // memory only, and the shell stores them (platform/webview/cookie_jar.h).
   g_object_unref(data_manager);
 
   webkit_web_context_set_sandbox_enabled(context, TRUE);

@@ -1,6 +1,7 @@
 // The web engine's profile: a persistent data manager under the XDG data and
-// cache directories joined with the identifier, cookies in SQLite, the web
-// process sandbox on.
+// cache directories joined with the identifier (made private beforehand by
+// platform/private_profile.h), its cookies in memory for the shell to store,
+// the web process sandbox on.
 #pragma once
 
 #include <webkit2/webkit2.h>
