@@ -60,10 +60,14 @@ class SignInDialogCase(ShellTestCase):
         self.assertIsNotNone(nodes, "no %s: %s" % (what, shell.output()[-3000:]))
         return nodes
 
-    def assert_focus(self, nodes, role, name):
-        field = node(nodes, role, name)
-        self.assertIsNotNone(field, "no field %r: %r" % (name, nodes))
-        self.assertTrue(field["focused"], "%r does not have the keyboard" % name)
+    def wait_focus(self, shell, role, name):
+        """Waits until the field has the keyboard, as the accessibility tree
+        tells it (its focus event may come a moment after the field shows)."""
+        def focused(nodes):
+            field = node(nodes, role, name)
+            return field is not None and field["focused"]
+
+        self.wait_dialog(shell, focused, "%r with the keyboard" % name)
 
     def assert_nothing_written(self, *secrets):
         """No file under HOME (the engine's data, the shell's, the keyring's)
@@ -107,7 +111,7 @@ class ServerSignIn(SignInDialogCase):
         for role, name in (("text", "Имя пользователя"), ("password text", "Пароль"),
                            ("push button", "Войти"), ("push button", "Отмена")):
             self.assertTrue(has(nodes, role, name), "no %s %r in %r" % (role, name, nodes))
-        self.assert_focus(nodes, "text", "Имя пользователя")
+        self.wait_focus(shell, "text", "Имя пользователя")
         screenshot(self.desktop, "sign-in-dialog")
 
         # A wrong password: asked again, saying so, the name kept and the
@@ -115,7 +119,7 @@ class ServerSignIn(SignInDialogCase):
         self.type(USER, ("key", "Tab"), "wrong", ("key", "Return"))
         self.assertTrue(wait_until(lambda: self.tries() == [basic(USER, "wrong")]), self.tries())
         nodes = self.wait_dialog(shell, lambda n: has(n, "label", WRONG), "wrong-password text")
-        self.assert_focus(nodes, "password text", "Пароль")
+        self.wait_focus(shell, "password text", "Пароль")
         screenshot(self.desktop, "sign-in-dialog-refused")
 
         self.type(PASSWORD, ("key", "Return"))
@@ -246,12 +250,12 @@ class ProxySignIn(SignInDialogCase):
         self.assertIn("Прокси-сервер 127.0.0.1:%d запрашивает имя пользователя и пароль" %
                       proxy.port, labels)
         self.assertIn("Сервер сообщает: «Прокси офиса»", labels)
-        self.assert_focus(nodes, "text", "Имя пользователя")
+        self.wait_focus(shell, "text", "Имя пользователя")
         screenshot(self.desktop, "sign-in-dialog-proxy")
 
         self.type(USER, ("key", "Tab"), "wrong", ("key", "Return"))
         nodes = self.wait_dialog(shell, lambda n: has(n, "label", WRONG), "wrong-password text")
-        self.assert_focus(nodes, "password text", "Пароль")
+        self.wait_focus(shell, "password text", "Пароль")
         self.type(PASSWORD, ("key", "Return"))
         self.assertTrue(wait_until(lambda: "/console/code" in self.requests),
                         "the page did not come through the proxy: %r" % proxy.tries)
