@@ -103,7 +103,8 @@ std::optional<seconds> ParseRetryAfter(std::string_view value,
   }
   const std::optional<std::chrono::sys_seconds> date = HttpDate(value);
   if (!date) return std::nullopt;
-  const auto wait = std::chrono::duration_cast<seconds>(*date - now);
+  // In seconds: a date in year 0 is too far back for the clock's nanoseconds.
+  const auto wait = *date - std::chrono::time_point_cast<seconds>(now);
   return std::clamp(wait, seconds(0), LongestWait);
 }
 

@@ -53,6 +53,7 @@ TEST(ParseRetryAfter, SecondsOrAnHttpDate) {
       {"Sun Nov  6 08:51:37 1994", 120s, "the obsolete asctime form"},
       {"Sun, 06 Nov 1994 08:00:00 GMT", 0s, "a date gone by: no wait"},
       {"Mon, 07 Nov 1994 08:49:37 GMT", 86400s, "a day ahead"},
+      {"Sat, 01 Jan 0000 00:00:00 GMT", 0s, "year 0: gone by, beyond the clock's nanoseconds"},
       {"", std::nullopt, "empty"},
       {"-5", std::nullopt, "a negative count"},
       {"1.5", std::nullopt, "a fraction"},
