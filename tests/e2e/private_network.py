@@ -11,6 +11,8 @@ the machine, because the namespace has no route to anywhere else.
 
 import http.server
 import os
+import select
+import socket
 import ssl
 import subprocess
 import sys
@@ -105,6 +107,24 @@ def serve_https(certificate, key, answer):
 def stop_server(server):
     server.shutdown()
     server.server_close()
+
+
+def open_tunnel(client):
+    """A proxy's answer to a CONNECT let through: the tunnel to this
+    network's HTTPS server, relayed both ways until either end closes or
+    30 s pass in silence."""
+    with socket.create_connection(("127.0.0.1", 443)) as server:
+        client.sendall(b"HTTP/1.1 200 Connection established\r\n\r\n")
+        ends = [client, server]
+        while True:
+            ready, _, _ = select.select(ends, [], [], 30)
+            if not ready:
+                return
+            for end in ready:
+                data = end.recv(65536)
+                if not data:
+                    return
+                (server if end is client else client).sendall(data)
 
 
 def make_workdir():

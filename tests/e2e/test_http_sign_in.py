@@ -12,7 +12,6 @@ proxy of the test."""
 
 import base64
 import os
-import select
 import socket
 import sys
 import threading
@@ -210,18 +209,7 @@ class TunnellingProxy:
                                b"Content-Length: %d\r\nConnection: close\r\n\r\n" % len(body) +
                                body)
                 return
-            with socket.create_connection(("127.0.0.1", 443)) as server:
-                client.sendall(b"HTTP/1.1 200 Connection established\r\n\r\n")
-                ends = [client, server]
-                while True:
-                    ready, _, _ = select.select(ends, [], [], 30)
-                    if not ready:
-                        return
-                    for end in ready:
-                        data = end.recv(65536)
-                        if not data:
-                            return
-                        (server if end is client else client).sendall(data)
+            private_network.open_tunnel(client)
 
     def close(self):
         self.listener.close()

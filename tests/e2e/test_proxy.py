@@ -8,7 +8,6 @@ Runs in a private network (see private_network.py): vexmor.com is an HTTPS
 server on 127.0.0.1:443, reached only through the recording proxy."""
 
 import os
-import select
 import socket
 import sys
 import threading
@@ -61,18 +60,7 @@ class RecordingProxy:
             if self.refusing or not request_line.startswith("CONNECT vexmor.com:443 "):
                 client.sendall(b"HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n")
                 return
-            with socket.create_connection(("127.0.0.1", 443)) as server:
-                client.sendall(b"HTTP/1.1 200 Connection established\r\n\r\n")
-                ends = [client, server]
-                while True:
-                    ready, _, _ = select.select(ends, [], [], 30)
-                    if not ready:
-                        return
-                    for end in ready:
-                        data = end.recv(65536)
-                        if not data:
-                            return
-                        (server if end is client else client).sendall(data)
+            private_network.open_tunnel(client)
 
     def close(self):
         self.listener.close()
