@@ -56,10 +56,17 @@ class Collector:
     def __init__(self):
         self.cond = threading.Condition()
         self.report = None
+        self.pointer = None
 
     def reset(self):
         with self.cond:
             self.report = None
+            self.pointer = None
+
+    def wait_pointer(self, timeout):
+        with self.cond:
+            self.cond.wait_for(lambda: self.pointer is not None, timeout=timeout)
+            return self.pointer
 
     def wait(self, timeout):
         with self.cond:
@@ -81,7 +88,11 @@ def serve_probe(collector):
 
         def do_POST(self):
             body = self.rfile.read(int(self.headers.get("Content-Length") or 0))
-            if self.path.split("?", 1)[0] == "/__bench/ready":
+            if self.path.split("?", 1)[0] == "/__bench/pointer":
+                with collector.cond:
+                    collector.pointer = json.loads(body or b"{}")
+                    collector.cond.notify_all()
+            elif self.path.split("?", 1)[0] == "/__bench/ready":
                 try:
                     report = json.loads(body or b"{}")
                 except ValueError:
@@ -232,7 +243,7 @@ def active_window(env):
     return {k: int(v) for k, v in geo.items() if v.isdigit()}
 
 
-def use_code_server(env, seconds):
+def use_code_server(env, seconds, report, collector):
     """Open files by quick open, type into them and put them back, search the
     tree, switch between the explorer, search and source control views."""
     end = time.monotonic() + seconds
@@ -267,30 +278,45 @@ def use_code_server(env, seconds):
     return i
 
 
-def use_node_red(env, seconds):
+def use_node_red(env, seconds, report, collector):
     """Drag nodes from the palette onto the workspace, open and close their
-    editor, search the flow, switch the sidebar's views, undo."""
+    editor, search the flow, switch the sidebar's views. Where the page lies on
+    the screen comes from a pointer move the probe reports."""
     geo = active_window(env)
-    x0, y0 = geo.get("X", 0), geo.get("Y", 0)
+    at = (geo.get("X", 0) + geo.get("WIDTH", 800) // 2, geo.get("Y", 0) + geo.get("HEIGHT", 600) // 2)
+    pointer = None
+    for p in (at, (at[0] + 7, at[1] + 7)):
+        xdo(env, "mousemove", str(p[0]), str(p[1]))
+        pointer = collector.wait_pointer(3)
+        if pointer:
+            break
+    places = report.get("places") or {}
+    if not pointer or "workspace" not in places:
+        return 0
+    dx, dy = p[0] - pointer["clientX"], p[1] - pointer["clientY"]
+    wx, wy = places["workspace"]
+    kinds = [k for k in ("inject", "debug", "function", "change") if k in places]
     end = time.monotonic() + seconds
     i = 0
-    while time.monotonic() < end:
-        # The palette's first entries (inject, debug) lie near the window's left edge.
-        src_y = y0 + 155 + 40 * (i % 2)
-        dst_x, dst_y = x0 + 350 + 60 * (i % 6), y0 + 150 + 50 * ((i // 6) % 8)
-        xdo(env, "mousemove", str(x0 + 95), str(src_y), "mousedown", "1")
-        xdo(env, "mousemove", str(x0 + 200), str(src_y + 10))
-        xdo(env, "mousemove", str(dst_x), str(dst_y))
-        time.sleep(0.2)
-        xdo(env, "mouseup", "1")
+    while time.monotonic() < end and kinds:
+        sx, sy = places[kinds[i % len(kinds)]]
+        tx, ty = wx - 250 + 90 * (i % 6), wy - 200 + 60 * ((i // 6) % 7)
+        steps = [("mousemove", sx, sy), ("mousedown",), ("mousemove", sx + 30, sy + 5),
+                 ("mousemove", (sx + tx) / 2, (sy + ty) / 2), ("mousemove", tx, ty), ("mouseup",)]
+        for step in steps:
+            if step[0] == "mousemove":
+                xdo(env, "mousemove", str(int(step[1] + dx)), str(int(step[2] + dy)))
+            else:
+                xdo(env, step[0], "1")
+            time.sleep(0.12)
         time.sleep(0.4)
-        xdo(env, "mousemove", str(dst_x), str(dst_y), "click", "--repeat", "2", "1")
+        xdo(env, "click", "--repeat", "2", "--delay", "80", "1")
         time.sleep(1.0)
-        xdo(env, "key", "Escape")
+        xdo(env, "key", "ctrl+Return")  # the node's editor: Done
         time.sleep(0.4)
         xdo(env, "key", "ctrl+f")
         time.sleep(0.3)
-        xdo(env, "type", "--delay", "30", ["inject", "debug"][i % 2])
+        xdo(env, "type", "--delay", "30", kinds[i % len(kinds)])
         time.sleep(0.8)
         xdo(env, "key", "Escape")
         time.sleep(0.3)
@@ -314,6 +340,13 @@ def sample_cpu(tree, seconds, interval):
         tree.cpu()
     t1, c1 = time.monotonic(), tree.cpu()
     return 100 * (c1 - c0) / (t1 - t0)
+
+
+def screenshot(env, folder, name):
+    if folder:
+        folder.mkdir(parents=True, exist_ok=True)
+        subprocess.run(["import", "-window", "root", str(folder / name)], env=env, timeout=30,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 def run_once(app, name, make_cmd, rundir, profile, display, collector, exclude, opts):
@@ -353,10 +386,12 @@ def run_once(app, name, make_cmd, rundir, profile, display, collector, exclude, 
         result["pss_mb"], result["pss_by_kind"] = tree.pss()
         result["unique_mb"] = tree.unique_mb()
         result["idle_pct"] = sample_cpu(tree, opts.idle, opts.interval)
+        display_env = dict(os.environ, DISPLAY=display.name)
+        screenshot(display_env, opts.shots, f"{rundir.name}-ready.png")
         if opts.use > 0:
-            display_env = dict(os.environ, DISPLAY=display.name)
-            result["use_rounds"] = USE[app.name](display_env, opts.use)
+            result["use_rounds"] = USE[app.name](display_env, opts.use, report, collector)
             time.sleep(opts.settle)
+            screenshot(display_env, opts.shots, f"{rundir.name}-used.png")
             result["pss_used_mb"], result["pss_used_by_kind"] = tree.pss()
             result["idle_used_pct"] = sample_cpu(tree, opts.idle, opts.interval)
         if not tree.alive():
@@ -472,6 +507,7 @@ def parse_args():
     ap.add_argument("--workdir", type=Path, required=True)
     ap.add_argument("--json", type=Path, help="write every run here")
     ap.add_argument("--logs", type=Path, help="where the output of a failed run is copied")
+    ap.add_argument("--shots", type=Path, help="where a screenshot after ready and after the use goes")
     opts = ap.parse_args()
     opts.env = dict(e.split("=", 1) for e in opts.env)
     opts.modes = [m.strip() for m in opts.modes.split(",") if m.strip()]

@@ -29,7 +29,26 @@
       const chart = document.querySelector("#red-ui-workspace-chart svg");
       if (!seenLoading || !chart || (loading && loading.style.display !== "none")) return;
       clearInterval(timer);
-      requestAnimationFrame(() => setTimeout(() => send({ ready: performance.now() }), 0));
+      requestAnimationFrame(() => setTimeout(() => send({ ready: performance.now(), places: places() }), 0));
+      // Where the page is on the screen: the first pointer move after ready.
+      addEventListener("mousemove", (e) => navigator.sendBeacon("/__bench/pointer", JSON.stringify(
+          { x: e.screenX - e.clientX, y: e.screenY - e.clientY, clientX: e.clientX, clientY: e.clientY })),
+          { once: true, passive: true });
     }, 20);
+    // The centres of the palette's first nodes and of the workspace, in CSS px.
+    const places = () => {
+      const centre = (el) => {
+        const r = el.getBoundingClientRect();
+        return [r.left + r.width / 2, r.top + r.height / 2];
+      };
+      const out = {};
+      for (const type of ["inject", "debug", "function", "change"]) {
+        const el = document.querySelector(`.red-ui-palette-node[data-palette-type="${type}"]`);
+        if (el) out[type] = centre(el);
+      }
+      const chart = document.getElementById("red-ui-workspace-chart");
+      if (chart) out.workspace = centre(chart);
+      return out;
+    };
   }
 })();
