@@ -1,6 +1,7 @@
 // The web engine's profile: a persistent data manager under the XDG data and
 // cache directories joined with the identifier, cookies in SQLite, the web
-// process sandbox on.
+// process sandbox on, memory given back under pressure and caches sized for
+// one application.
 #pragma once
 
 #include <webkit2/webkit2.h>
