@@ -333,13 +333,18 @@ USE = {"code-server": use_code_server, "node-red": use_node_red}
 # ---- one run ------------------------------------------------------------------------
 
 def sample_cpu(tree, seconds, interval):
-    """The tree's CPU rate over `seconds`, in % of one core."""
+    """The tree's CPU rate over `seconds`, in % of one core, in all and by process kind."""
     t0, c0 = time.monotonic(), tree.cpu()
+    before = dict(tree.own_cpu)
     while time.monotonic() - t0 < seconds:
         time.sleep(interval)
         tree.cpu()
     t1, c1 = time.monotonic(), tree.cpu()
-    return 100 * (c1 - c0) / (t1 - t0)
+    by_kind = {}
+    for pid, sec in tree.own_cpu.items():
+        kind = tree.kinds.get(pid, "?")
+        by_kind[kind] = by_kind.get(kind, 0.0) + 100 * (sec - before.get(pid, 0.0)) / (t1 - t0)
+    return 100 * (c1 - c0) / (t1 - t0), by_kind
 
 
 def screenshot(env, folder, name):
@@ -385,7 +390,7 @@ def run_once(app, name, make_cmd, rundir, profile, display, collector, exclude, 
         time.sleep(max(0.0, opts.pss_delay - (time.time() - report["arrived"])))
         result["pss_mb"], result["pss_by_kind"] = tree.pss()
         result["unique_mb"] = tree.unique_mb()
-        result["idle_pct"] = sample_cpu(tree, opts.idle, opts.interval)
+        result["idle_pct"], result["idle_by_kind"] = sample_cpu(tree, opts.idle, opts.interval)
         display_env = dict(os.environ, DISPLAY=display.name)
         screenshot(display_env, opts.shots, f"{rundir.name}-ready.png")
         if opts.use > 0:
@@ -393,7 +398,8 @@ def run_once(app, name, make_cmd, rundir, profile, display, collector, exclude, 
             time.sleep(opts.settle)
             screenshot(display_env, opts.shots, f"{rundir.name}-used.png")
             result["pss_used_mb"], result["pss_used_by_kind"] = tree.pss()
-            result["idle_used_pct"] = sample_cpu(tree, opts.idle, opts.interval)
+            if opts.idle_used > 0:
+                result["idle_used_pct"], _ = sample_cpu(tree, opts.idle_used, opts.interval)
         if not tree.alive():
             result["error"] = "exited during the run"
     finally:
@@ -433,17 +439,18 @@ def summarize(results, names):
         table[name] = {key: median([r.get(key) for r in good]) for key, _, _ in METRICS}
         table[name]["runs"] = len(good)
         table[name]["failed"] = len([r for r in results if r["browser"] == name and "error" in r])
-        kinds = {}
-        for r in good:
-            for k, v in r.get("pss_by_kind", {}).items():
-                kinds.setdefault(k, []).append(v)
-        table[name]["by_kind"] = {k: median(v) for k, v in kinds.items()}
+        for field in ("pss_by_kind", "idle_by_kind"):
+            kinds = {}
+            for r in good:
+                for k, v in r.get(field, {}).items():
+                    kinds.setdefault(k, []).append(v)
+            table[name][field] = {k: median(v) for k, v in kinds.items()}
     return table
 
 
 def print_table(table, names, out=sys.stdout):
     ref = "Chromium"
-    pairs = [(n, ref) for n in names if n != ref]
+    pairs = [(n, ref) for n in names if n != ref] if ref in names else []
     if "vexmor" in names and "engine" in names:
         pairs.append(("vexmor", "engine"))
     head = ["metric"] + names + [f"{a}/{b}" for a, b in pairs]
@@ -466,8 +473,11 @@ def print_table(table, names, out=sys.stdout):
         if i == 0:
             print("  ".join("-" * w for w in widths), file=out)
     for n in names:
-        kinds = sorted(table[n]["by_kind"].items(), key=lambda kv: -kv[1])
-        print(f"  PSS after ready by process, {n}: " + ", ".join(f"{k} {v:.0f}" for k, v in kinds), file=out)
+        kinds = sorted(table[n]["pss_by_kind"].items(), key=lambda kv: -kv[1])
+        print(f"  PSS after ready by process (MB), {n}: " + ", ".join(f"{k} {v:.0f}" for k, v in kinds), file=out)
+        kinds = sorted(table[n]["idle_by_kind"].items(), key=lambda kv: -kv[1])
+        print(f"  idle CPU by process (% core), {n}: " + ", ".join(f"{k} {v:.2f}" for k, v in kinds if v >= 0.01),
+              file=out)
 
 
 def print_targets(table, out=sys.stdout):
@@ -500,6 +510,7 @@ def parse_args():
     ap.add_argument("--pss-delay", type=float, default=10.0, help="s after ready to the first PSS reading")
     ap.add_argument("--idle", type=float, default=20.0, help="s of idle CPU sampling")
     ap.add_argument("--use", type=float, default=60.0, help="s of scripted use (0: none)")
+    ap.add_argument("--idle-used", type=float, default=10.0, help="s of idle CPU sampling after the use (0: none)")
     ap.add_argument("--settle", type=float, default=5.0, help="s after the use to the PSS reading")
     ap.add_argument("--interval", type=float, default=0.1, help="sampling period, s")
     ap.add_argument("--timeout", type=float, default=60.0)
