@@ -32,6 +32,7 @@ import os
 import random
 import shutil
 import signal
+import socket
 import statistics
 import subprocess
 import sys
@@ -126,14 +127,12 @@ def serve_probe(collector):
 # ---- the applications ---------------------------------------------------------------
 
 def free_port():
-    import socket
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
         return s.getsockname()[1]
 
 
 def wait_listening(port, timeout, proc):
-    import socket
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         if proc.poll() is not None:
