@@ -23,7 +23,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 import private_network  # noqa: E402
-from startup_bench import tree_pids  # noqa: E402
+from browser_session import tree_pids  # noqa: E402
 
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 

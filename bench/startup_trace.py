@@ -34,6 +34,7 @@ import sys
 import time
 from pathlib import Path
 
+import browser_session as bs
 import startup_bench as sb
 
 DEBUG_LINE = re.compile(r"vexmor-DEBUG: (\d\d):(\d\d):(\d\d)\.(\d{3}): (.*)")
@@ -65,7 +66,7 @@ def wall_of_debug(match, day):
 
 
 def trace_once(argv, extra_env, home_dir, display, recorder, opts, log_dir):
-    env = sb.fresh_env(os.environ, home_dir, display.name)
+    env = bs.fresh_env(os.environ, home_dir, display.name)
     env.update(extra_env)
     env["G_MESSAGES_DEBUG"] = "vexmor"
     log_dir.mkdir(parents=True, exist_ok=True)
@@ -78,7 +79,7 @@ def trace_once(argv, extra_env, home_dir, display, recorder, opts, log_dir):
                                  "-e", "signal=none", "-qq", "-o", str(strace_out)] + argv,
                                 env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
                                 start_new_session=True)
-        tree = sb.Tree(proc.pid, display.pids())
+        tree = bs.Tree(proc.pid, display.pids())
         try:
             with recorder.cond:
                 recorder.cond.wait_for(lambda: recorder.load is not None, timeout=opts.timeout)
@@ -87,7 +88,7 @@ def trace_once(argv, extra_env, home_dir, display, recorder, opts, log_dir):
             time.sleep(0.5)
             # The browser (strace's child) ends in order, as on SIGTERM, so the
             # profile it leaves is that of a normal exit.
-            shell = [p for p, pp in sb.all_parents().items() if pp == proc.pid]
+            shell = [p for p, pp in bs.all_parents().items() if pp == proc.pid]
             for pid in shell:
                 os.kill(pid, signal.SIGTERM)
             try:
@@ -135,13 +136,13 @@ HANDOVER_MILESTONES = [
 def trace_handovers(vexmor, origin, display, recorder, opts):
     """Steps of later starts beside a running shell, ms since each one's exec."""
     rundir = opts.workdir / "handover"
-    env = sb.fresh_env(os.environ, rundir, display.name)
+    env = bs.fresh_env(os.environ, rundir, display.name)
     env["VEXMOR_URL"] = origin
     recorder.reset()
     with open(rundir / "first.log", "wb") as log:
         first = subprocess.Popen([str(vexmor)], env=env, stdin=subprocess.DEVNULL, stdout=log,
                                  stderr=log, start_new_session=True)
-    tree = sb.Tree(first.pid, display.pids())
+    tree = bs.Tree(first.pid, display.pids())
     env["G_MESSAGES_DEBUG"] = "vexmor"
     day = datetime.date.today()
     traces = []
@@ -223,12 +224,12 @@ def main():
     server = sb.serve(page, recorder)
     origin = f"http://127.0.0.1:{server.server_address[1]}"
     opts.workdir.mkdir(parents=True, exist_ok=True)
-    display = sb.Display(opts.workdir)
+    display = bs.Display(opts.workdir)
     print(f"load average {os.getloadavg()[0]:.1f} at the start; {os.cpu_count()} cores", flush=True)
     url = origin + sb.START_PATH
     browsers = {"vexmor": ([str(opts.vexmor)], {"VEXMOR_URL": origin})}
     if opts.engine and opts.engine.exists():
-        browsers["engine floor"] = ([str(opts.engine), url], sb.floor_env(opts.engine))
+        browsers["engine floor"] = ([str(opts.engine), url], bs.floor_env(opts.engine))
     traces = {(name, mode): [] for name in browsers for mode in ("cold", "warm")}
     try:
         for name, (argv, env) in browsers.items():

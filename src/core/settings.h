@@ -129,4 +129,14 @@ inline constexpr int SignInRefusalsBeforeGivingUp = 3;
 inline constexpr std::string_view SpellingDictionaryDir = "/usr/share/hunspell";
 inline constexpr std::array<std::string_view, 2> SpellingExtraLanguages = {"ru_RU", "en_US"};
 
+// The web process's memory, for one application open all day: above a third
+// of the limit (about 340 MB) the engine drops what it can rebuild (dead
+// cached resources, decoded images, font caches, garbage), checked every few
+// seconds; the discard of compiled code that comes at the strict threshold
+// stays far above what a heavy application uses, and no process is ever ended.
+inline constexpr unsigned WebProcessMemoryLimitMegabytes = 1024;
+inline constexpr double WebProcessMemoryConservativeThreshold = 0.33;
+inline constexpr double WebProcessMemoryStrictThreshold = 0.9;
+inline constexpr std::chrono::seconds WebProcessMemoryPollInterval{5};
+
 }  // namespace vexmor

@@ -1,7 +1,8 @@
 // The web engine's profile: a persistent data manager under the XDG data and
 // cache directories joined with the identifier (made private beforehand by
 // platform/private_profile.h), its cookies in memory for the shell to store,
-// the web process sandbox on.
+// the web process sandbox on, memory given back under pressure and caches
+// sized for one application.
 #pragma once
 
 #include <webkit2/webkit2.h>
