@@ -105,5 +105,8 @@ inline constexpr std::chrono::milliseconds UnresponsiveOfferAgainDelay{15000};
 // go (its beforeunload) before the window closes anyway: a page stopped or
 // hung never keeps it open. Its question, once shown, waits for the user.
 inline constexpr std::chrono::milliseconds WindowCloseAnswerTimeout{5000};
+// The path on the local asset origin a close of the window navigates the page
+// to, so that the page runs its beforeunload; what it answers is never shown.
+inline constexpr std::string_view WindowCloseAskPath = "/window-close";
 
 }  // namespace vexmor
