@@ -90,7 +90,9 @@ TEST(WindowCloseQuestionTest, AsksThePageByLeavingIt) {
   for (const Case& c : Cases) {
     SCOPED_TRACE(c.why);
     TestServer server;
-    server.Route("/page", Html("page", "<input id=field autofocus>",
+    server.Route("/page", Html("page",
+                               "<input id=field autofocus><script>window.ticks = 0; "
+                               "setInterval(() => { ++ticks; fetch('/tick'); }, 50);</script>",
                                c.page == Page::Unsaved ? Unsaved : ""));
     testing::RecordingOpener opener;
     TestWindow window;
@@ -166,6 +168,15 @@ TEST(WindowCloseQuestionTest, AsksThePageByLeavingIt) {
         EXPECT_EQ(Evaluate(view, "document.getElementById('field').value"), "a");
         EXPECT_EQ(Evaluate(view, "String(history.length)"), history);
         EXPECT_FALSE(webkit_web_view_can_go_back(view));
+        // The page goes on running: its timers and its requests.
+        const int ticks = std::stoi(Evaluate(view, "String(ticks)"));
+        const int fetched = server.Requests("/tick");
+        EXPECT_TRUE(RunUntil(
+            [&] {
+              return std::stoi(Evaluate(view, "String(ticks)")) > ticks + 2 &&
+                     server.Requests("/tick") > fetched + 2;
+            },
+            5s));
       }
     }
     // Where the close's navigation went never becomes the page.
