@@ -45,9 +45,13 @@ class WindowClose(ShellTestCase):
         return shell, window
 
     def type_unsaved(self, window):
+        # Only this page's reports count: an earlier window's page reported
+        # the same text.
+        since = time.monotonic()
         self.desktop.click(window)
         self.desktop.run("xdotool", "type", "--delay", "30", "unsaved")
-        self.assertIsNotNone(self.wait_draft("unsaved", 0), "the typing did not reach the field")
+        self.assertIsNotNone(self.wait_draft("unsaved", since),
+                             "the typing did not reach the field")
 
     def wait_draft(self, value, after):
         return self.service.wait_for(
