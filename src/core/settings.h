@@ -119,6 +119,9 @@ inline constexpr std::chrono::milliseconds UnresponsiveOfferAgainDelay{15000};
 // go (its beforeunload) before the window closes anyway: a page stopped or
 // hung never keeps it open. Its question, once shown, waits for the user.
 inline constexpr std::chrono::milliseconds WindowCloseAnswerTimeout{5000};
+// The path on the local asset origin a close of the window navigates the page
+// to, so that the page runs its beforeunload; what it answers is never shown.
+inline constexpr std::string_view WindowCloseAskPath = "/window-close";
 
 // A server or proxy that refuses the user name and password this many times
 // in a row is not asked again: its own answer is shown.

@@ -45,14 +45,23 @@ class WindowClose(ShellTestCase):
         return shell, window
 
     def type_unsaved(self, window):
+        # Only this page's reports count: an earlier window's page reported
+        # the same text.
+        since = time.monotonic()
         self.desktop.click(window)
         self.desktop.run("xdotool", "type", "--delay", "30", "unsaved")
-        self.assertIsNotNone(self.wait_draft("unsaved", 0), "the typing did not reach the field")
+        self.assertIsNotNone(self.wait_draft("unsaved", since),
+                             "the typing did not reach the field")
 
     def wait_draft(self, value, after):
         return self.service.wait_for(
             lambda r: r.route == "/report" and r.query.get("what") == "draft" and
             r.query.get("value") == value, 10, after)
+
+    def drafts_since(self, since):
+        with self.service.condition:
+            return [r.query.get("value") for r in self.service.requests
+                    if r.route == "/report" and r.query.get("what") == "draft" and r.time >= since]
 
     def wait_shown(self, name, shown, timeout):
         return wait_until(lambda: (widget_extents(self.desktop, "push button", name) is not None)
@@ -87,7 +96,8 @@ class WindowClose(ShellTestCase):
                 self.assertTrue(self.wait_shown("Остаться", False, 5), "the question stayed")
                 since = time.monotonic()
                 self.assertIsNotNone(self.wait_draft("unsaved", since + ANSWER_TIMEOUT + 0.5),
-                                     "%s: the typed text was lost" % why)
+                                     "%s: the typed text was lost (the page reported %s): %s"
+                                     % (why, self.drafts_since(since)[-3:], shell.output()))
                 self.assertIsNone(shell.process.poll(), "%s: the shell ended" % why)
 
                 # Resized after staying: the state saved is the window's at

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/assets/local_asset_origin.h"
 #include "core/log_url.h"
 #include "core/navigation/frame_user_actions.h"
 #include "core/navigation/navigation_route.h"
@@ -51,6 +52,9 @@ NavigationRouting RouteMainFrameLoad(NavigationCallback& callback, const url::Ur
 bool DecideNavigation(NavigationCallback& callback, WebKitNavigationAction* action) {
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   if (!uri) uri = "";
+  // The navigation a close of the window asks the page by: its response is
+  // never shown (window_close.h), so it is no page to hand over or log.
+  if (uri == LocalAssetUrl(WindowCloseAskPath)) return true;
   auto requested = url::Url::Parse(uri);
   if (!requested) {
     g_debug("navigation %s: not a URL, refused", LoggedUrl(uri).c_str());

@@ -1,14 +1,18 @@
 // Closing the window asks the page first. Every close the user asks for
 // reaches the window as a delete event: the window manager's close button,
 // Alt+F4 and its window menu, and the shell's Ctrl+W and Ctrl+Q
-// (gtk_window_close). The first is held back while the page runs its
-// beforeunload (webkit_web_view_try_close): a page that lets it go closes the
-// window at once; one that objects gets the shell's leave question, worded
-// for closing, where «Остаться» keeps everything and «Закрыть» closes. A page
-// that does not answer within WindowCloseAnswerTimeout (a stopped or hung
-// web process) does not keep the window: it closes then, unless a dialog is
-// showing, whose answer the close waits for. The engine itself lets a page
-// that has not begun its answer within 50 ms go without asking it.
+// (gtk_window_close). The first is held back while the page is asked as
+// leaving it asks: a navigation of its main frame to WindowCloseAskPath on the
+// local asset origin, started by a script of the shell's own, runs the page's
+// beforeunload however long the page takes. Its response, which comes only
+// once the page let it go, closes the window and is never shown. A page that
+// objects gets the shell's leave question, worded for closing, where
+// «Остаться» cancels the navigation and keeps the page, its address and its
+// history, and «Закрыть» closes. A page with nothing to lose closes at once,
+// and so does a window with no page to ask. A page that does not answer within
+// WindowCloseAnswerTimeout (a stopped or hung web process) does not keep the
+// window: it closes then, unless a dialog is showing, whose answer the close
+// waits for.
 //
 // An orderly end of the application (SIGTERM, SIGINT, SIGHUP) closes without
 // asking.
