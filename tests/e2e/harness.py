@@ -96,6 +96,16 @@ def page(name, body="", head=""):
             head + "<title>" + name + "</title></head><body>" + body + "</body></html>")
 
 
+# The body of a page with unsaved input: it asks before it is left, and
+# reports what the field holds every 200 ms.
+UNSAVED_INPUT = """<textarea id="draft" style="position:fixed;inset:0;width:100%;height:100%;font-size:30px">
+</textarea>
+<script>
+window.addEventListener('beforeunload', function (e) { e.preventDefault(); e.returnValue = ''; });
+setInterval(function () { report('draft', {value: document.getElementById('draft').value}); }, 200);
+</script>"""
+
+
 def full_page_link(href, attributes=""):
     """A link covering the whole viewport, so a click anywhere follows it."""
     return ('<a id="link" href="%s" %s style="position:fixed;inset:0;display:block;'

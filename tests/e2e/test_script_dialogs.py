@@ -11,17 +11,9 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_services import widget_extents  # noqa: E402
-from harness import ShellTestCase, page  # noqa: E402
+from harness import UNSAVED_INPUT, ShellTestCase, page  # noqa: E402
 from recovery_views import screenshot, web_processes  # noqa: E402
 
-# A page with unsaved input: it asks before it is left, and reports what the
-# field holds every 200 ms.
-UNSAVED_INPUT = """<textarea id="draft" style="position:fixed;inset:0;width:100%;height:100%;font-size:30px">
-</textarea>
-<script>
-window.addEventListener('beforeunload', function (e) { e.preventDefault(); e.returnValue = ''; });
-setInterval(function () { report('draft', {value: document.getElementById('draft').value}); }, 200);
-</script>"""
 
 
 class ScriptDialogs(ShellTestCase):

@@ -14,18 +14,12 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_services import click_widget, widget_extents  # noqa: E402
-from harness import ShellTestCase, page, wait_until  # noqa: E402
+from harness import UNSAVED_INPUT, ShellTestCase, page, wait_until  # noqa: E402
 from recovery_views import screenshot, web_processes  # noqa: E402
 
 # Mirrors WindowCloseAnswerTimeout in core/settings.h.
 ANSWER_TIMEOUT = 5.0
 
-UNSAVED_INPUT = """<textarea id="draft" style="position:fixed;inset:0;width:100%;height:100%;font-size:30px">
-</textarea>
-<script>
-window.addEventListener('beforeunload', function (e) { e.preventDefault(); e.returnValue = ''; });
-setInterval(function () { report('draft', {value: document.getElementById('draft').value}); }, 200);
-</script>"""
 
 
 class WindowClose(ShellTestCase):

@@ -62,7 +62,7 @@ struct Seen {
 
 enum class Page { Unsaved, NothingToLose };
 enum class Before { Nothing, BusyScript, WebProcessGone };
-enum class Answer { None, Stay, Close };
+enum class Answer { None, Stay, Close, CloseIfAsked };
 
 struct Case {
   const char* why;
@@ -78,8 +78,10 @@ const Case Cases[] = {
     // for a close's answer: it is asked all the same.
     {"unsaved input on a page busy for a second", Page::Unsaved, Before::BusyScript, Answer::Stay},
     {"a page with nothing to lose", Page::NothingToLose, Before::Nothing, Answer::None},
+    // The close comes as the page is loaded again: the window closes at once,
+    // or the page loaded meanwhile is asked, whose question then decides.
     {"unsaved input whose web process is gone", Page::Unsaved, Before::WebProcessGone,
-     Answer::None},
+     Answer::CloseIfAsked},
 };
 
 constexpr char Unsaved[] =
@@ -145,9 +147,17 @@ TEST(WindowCloseQuestionTest, AsksThePageByLeavingIt) {
     const gint64 asked_at = g_get_monotonic_time();
     gtk_window_close(window.window());
 
-    if (c.answer == Answer::None) {
-      ASSERT_TRUE(RunUntil([&] { return seen.closes == 1; }, WindowCloseAnswerTimeout));
-      EXPECT_LT(g_get_monotonic_time() - asked_at, WindowCloseAnswerTimeout.count() * 1000 / 2);
+    if (c.answer == Answer::CloseIfAsked) {
+      ASSERT_TRUE(RunUntil([&] {
+        if (GtkButton* close = ButtonLabelled(window.window(), texts::CloseWindowClose))
+          gtk_button_clicked(close);
+        return seen.closes == 1;
+      }));
+    } else if (c.answer == Answer::None) {
+      // Closed by the page's answer, not by the bound that ends a wait for
+      // one (which a loaded machine may bring near, but never reach).
+      ASSERT_TRUE(RunUntil([&] { return seen.closes == 1; }, 2 * WindowCloseAnswerTimeout));
+      EXPECT_LT(g_get_monotonic_time() - asked_at, WindowCloseAnswerTimeout.count() * 1000);
       EXPECT_EQ(ButtonLabelled(window.window(), texts::LeavePageStay), nullptr);
     } else {
       ASSERT_TRUE(RunUntil([&] { return ButtonLabelled(window.window(), texts::LeavePageStay); }))

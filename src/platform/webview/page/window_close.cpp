@@ -108,7 +108,11 @@ class WindowClose {
     auto& close = *static_cast<WindowClose*>(self);
     close.bound_source_ = 0;
     // A question on the page waits for its answer.
-    if (!close.waiting_.waiting()) close.Allow("the page did not answer in time");
+    if (close.waiting_.waiting()) {
+      g_debug("window close: no answer in time, a question is open");
+      return G_SOURCE_REMOVE;
+    }
+    close.Allow("the page did not answer in time");
     return G_SOURCE_REMOVE;
   }
 
