@@ -109,6 +109,41 @@ def stop_server(server):
     server.server_close()
 
 
+class TestProxy:
+    """An HTTP proxy on 127.0.0.1 (`port`, or one the system picks): each
+    connection on its own thread, its request head read whole and given to
+    `answer(client, head)`, which a test's proxy implements."""
+
+    def __init__(self, port=0):
+        self.listener = socket.socket()
+        self.listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        self.listener.bind(("127.0.0.1", port))
+        self.listener.listen()
+        self.port = self.listener.getsockname()[1]
+        threading.Thread(target=self._accept, daemon=True).start()
+
+    def _accept(self):
+        while True:
+            try:
+                client, _ = self.listener.accept()
+            except OSError:
+                return
+            threading.Thread(target=self._serve, args=(client,), daemon=True).start()
+
+    def _serve(self, client):
+        with client:
+            head = b""
+            while b"\r\n\r\n" not in head:
+                chunk = client.recv(4096)
+                if not chunk:
+                    return
+                head += chunk
+            self.answer(client, head)
+
+    def close(self):
+        self.listener.close()
+
+
 def open_tunnel(client):
     """A proxy's answer to a CONNECT let through: the tunnel to this
     network's HTTPS server, relayed both ways until either end closes or

@@ -12,9 +12,7 @@ proxy of the test."""
 
 import base64
 import os
-import socket
 import sys
-import threading
 import time
 import unittest
 
@@ -167,52 +165,29 @@ class ServerSignIn(SignInDialogCase):
             self.assertEqual(self.tries(), [], "%s sent credentials" % why)
 
 
-class TunnellingProxy:
-    """An HTTP proxy on 127.0.0.1 that asks for Basic credentials (407) and,
-    given `expected`, tunnels the CONNECT to 127.0.0.1:443. Records the
-    Proxy-Authorization of every CONNECT."""
+class TunnellingProxy(private_network.TestProxy):
+    """A proxy that asks for Basic credentials (407) and, given `expected`,
+    tunnels the CONNECT to 127.0.0.1:443. Records the Proxy-Authorization of
+    every CONNECT."""
 
     def __init__(self, expected):
-        self.listener = socket.socket()
-        self.listener.bind(("127.0.0.1", 0))
-        self.listener.listen()
-        self.port = self.listener.getsockname()[1]
         self.expected = expected
         self.tries = []
-        threading.Thread(target=self._accept, daemon=True).start()
+        super().__init__()
 
-    def _accept(self):
-        while True:
-            try:
-                client, _ = self.listener.accept()
-            except OSError:
-                return
-            threading.Thread(target=self._serve, args=(client,), daemon=True).start()
-
-    def _serve(self, client):
-        with client:
-            head = b""
-            while b"\r\n\r\n" not in head:
-                chunk = client.recv(4096)
-                if not chunk:
-                    return
-                head += chunk
-            lines = head.split(b"\r\n\r\n")[0].decode("latin-1").split("\r\n")
-            headers = dict(line.split(": ", 1) for line in lines[1:] if ": " in line)
-            given = {k.lower(): v for k, v in headers.items()}.get("proxy-authorization")
-            self.tries.append(given)
-            if not lines[0].startswith("CONNECT vexmor.com:443 ") or given != self.expected:
-                body = b"<h1>proxy says no</h1>"
-                client.sendall(b"HTTP/1.1 407 Proxy Authentication Required\r\n"
-                               b"Proxy-Authenticate: Basic realm=\"\xd0\x9f\xd1\x80\xd0\xbe\xd0"
-                               b"\xba\xd1\x81\xd0\xb8 \xd0\xbe\xd1\x84\xd0\xb8\xd1\x81\xd0\xb0\"\r\n"
-                               b"Content-Length: %d\r\nConnection: close\r\n\r\n" % len(body) +
-                               body)
-                return
-            private_network.open_tunnel(client)
-
-    def close(self):
-        self.listener.close()
+    def answer(self, client, head):
+        lines = head.split(b"\r\n\r\n")[0].decode("latin-1").split("\r\n")
+        headers = dict(line.split(": ", 1) for line in lines[1:] if ": " in line)
+        given = {k.lower(): v for k, v in headers.items()}.get("proxy-authorization")
+        self.tries.append(given)
+        if not lines[0].startswith("CONNECT vexmor.com:443 ") or given != self.expected:
+            body = b"<h1>proxy says no</h1>"
+            client.sendall(b"HTTP/1.1 407 Proxy Authentication Required\r\n"
+                           b"Proxy-Authenticate: Basic realm=\"\xd0\x9f\xd1\x80\xd0\xbe\xd0"
+                           b"\xba\xd1\x81\xd0\xb8 \xd0\xbe\xd1\x84\xd0\xb8\xd1\x81\xd0\xb0\"\r\n"
+                           b"Content-Length: %d\r\nConnection: close\r\n\r\n" % len(body) + body)
+            return
+        private_network.open_tunnel(client)
 
 
 class ProxySignIn(SignInDialogCase):

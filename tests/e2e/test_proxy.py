@@ -8,7 +8,6 @@ Runs in a private network (see private_network.py): vexmor.com is an HTTPS
 server on 127.0.0.1:443, reached only through the recording proxy."""
 
 import os
-import socket
 import sys
 import threading
 import time
@@ -23,47 +22,24 @@ from recovery_views import reserve_port, shows_own_page  # noqa: E402
 SERVICE_HOSTS = ["vexmor.com", "www.vexmor.com", "api.vexmor.com", "cf.vexmor.com"]
 
 
-class RecordingProxy:
-    """An HTTP proxy on 127.0.0.1 that records every CONNECT target and
-    answers it with 502 while `refusing`, else tunnels it to 127.0.0.1:443."""
+class RecordingProxy(private_network.TestProxy):
+    """A proxy that records every CONNECT target and answers it with 502
+    while `refusing`, else tunnels it to 127.0.0.1:443."""
 
     def __init__(self, port=0, refusing=True):
-        self.listener = socket.socket()
-        self.listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-        self.listener.bind(("127.0.0.1", port))
-        self.listener.listen()
-        self.port = self.listener.getsockname()[1]
         self.refusing = refusing
         self.connects = []
         self.lock = threading.Lock()
-        threading.Thread(target=self._accept, daemon=True).start()
+        super().__init__(port)
 
-    def _accept(self):
-        while True:
-            try:
-                client, _ = self.listener.accept()
-            except OSError:
-                return
-            threading.Thread(target=self._serve, args=(client,), daemon=True).start()
-
-    def _serve(self, client):
-        with client:
-            head = b""
-            while b"\r\n\r\n" not in head:
-                chunk = client.recv(4096)
-                if not chunk:
-                    return
-                head += chunk
-            request_line = head.split(b"\r\n")[0].decode()
-            with self.lock:
-                self.connects.append((time.monotonic(), request_line, self.refusing))
-            if self.refusing or not request_line.startswith("CONNECT vexmor.com:443 "):
-                client.sendall(b"HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n")
-                return
-            private_network.open_tunnel(client)
-
-    def close(self):
-        self.listener.close()
+    def answer(self, client, head):
+        request_line = head.split(b"\r\n")[0].decode()
+        with self.lock:
+            self.connects.append((time.monotonic(), request_line, self.refusing))
+        if self.refusing or not request_line.startswith("CONNECT vexmor.com:443 "):
+            client.sendall(b"HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n")
+            return
+        private_network.open_tunnel(client)
 
 
 class BehindAProxy(ShellTestCase):

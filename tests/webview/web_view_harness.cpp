@@ -308,6 +308,30 @@ std::string Evaluate(WebKitWebView* view, const std::string& script) {
   return outcome.value;
 }
 
+void PressKey(GtkWindow* window, guint keyval, guint state, guint keycode_of) {
+  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
+  GdkKeymap* keymap = gdk_keymap_get_for_display(display);
+  GdkKeymapKey* keys = nullptr;
+  gint count = 0;
+  guint16 keycode = 0;
+  if (gdk_keymap_get_entries_for_keyval(keymap, keycode_of ? keycode_of : keyval, &keys, &count)) {
+    keycode = static_cast<guint16>(keys[0].keycode);
+    g_free(keys);
+  }
+  for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+    GdkEvent* event = gdk_event_new(type);
+    event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(window))));
+    event->key.time = static_cast<guint32>(g_get_monotonic_time() / 1000);
+    event->key.state = state;
+    event->key.keyval = keyval;
+    event->key.hardware_keycode = keycode;
+    event->key.string = g_strdup("");
+    gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+  }
+}
+
 std::vector<GtkWidget*> FindWidgets(GtkWidget* root, GType type) {
   std::vector<GtkWidget*> found;
   if (G_TYPE_CHECK_INSTANCE_TYPE(root, type)) found.push_back(root);

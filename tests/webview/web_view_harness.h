@@ -134,6 +134,11 @@ std::string AwaitShellPage(const TestWindow& window, std::chrono::milliseconds t
 // Runs `script` in the view's page and waits for its result as a string.
 std::string Evaluate(WebKitWebView* view, const std::string& script);
 
+// Presses and releases `keyval` with `state` held, as the X server reports a
+// key: to the window, on the keyboard's hardware key (that of `keycode_of`
+// when given, as a key of another layout would come).
+void PressKey(GtkWindow* window, guint keyval, guint state = 0, guint keycode_of = 0);
+
 // Every widget of `type` under `root`, depth first.
 std::vector<GtkWidget*> FindWidgets(GtkWidget* root, GType type);
 

@@ -14,33 +14,6 @@
 namespace vexmor::test {
 namespace {
 
-// Presses and releases `keyval` with `state` held, as the X server reports a
-// key: to the window, on the keyboard's hardware key (that of `keycode_of`
-// when given, as a key of another layout would come).
-void Press(GtkWindow* window, guint keyval, guint state, guint keycode_of = 0) {
-  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
-  GdkKeymap* keymap = gdk_keymap_get_for_display(display);
-  GdkKeymapKey* keys = nullptr;
-  gint count = 0;
-  guint16 keycode = 0;
-  if (gdk_keymap_get_entries_for_keyval(keymap, keycode_of ? keycode_of : keyval, &keys, &count)) {
-    keycode = static_cast<guint16>(keys[0].keycode);
-    g_free(keys);
-  }
-  for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
-    GdkEvent* event = gdk_event_new(type);
-    event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(window))));
-    event->key.time = static_cast<guint32>(g_get_monotonic_time() / 1000);
-    event->key.state = state;
-    event->key.keyval = keyval;
-    event->key.hardware_keycode = keycode;
-    event->key.string = g_strdup("");
-    gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
-    gtk_main_do_event(event);
-    gdk_event_free(event);
-  }
-}
-
 enum class Effect { None, Reload, Zoom, Find, Close };
 
 struct Key {
@@ -149,7 +122,7 @@ TEST_P(PageKeysTest, TheShellTakesOnlyTheKeysThePageLeaves) {
     gtk_widget_grab_focus(GTK_WIDGET(window_.view()));
     Evaluate(window_.view(), "keys = []; document.querySelector('input').focus(); 0");
     const Observed before = Now();
-    Press(window_.window(), key.keyval, key.state, key.keycode_of);
+    PressKey(window_.window(), key.keyval, key.state, key.keycode_of);
     const Effect expected = page_prevents ? Effect::None : key.effect;
     if (expected == Effect::Reload) {
       EXPECT_TRUE(
@@ -200,7 +173,7 @@ TEST_P(PageKeysTest, ACyrillicShortcutReachesThePageAsTheUsKeyInItsPlace) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
     Evaluate(window_.view(), "seen = []; document.querySelector('input').focus(); 0");
-    Press(window_.window(), c.keyval, c.state, c.keycode_of);
+    PressKey(window_.window(), c.keyval, c.state, c.keycode_of);
     EXPECT_TRUE(RunUntil([&] { return Evaluate(window_.view(), "seen.length") == "2"; }));
     EXPECT_EQ(Evaluate(window_.view(), "seen.join()"), c.seen);
   }

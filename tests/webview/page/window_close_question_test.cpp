@@ -22,30 +22,6 @@
 namespace vexmor::test {
 namespace {
 
-// Presses and releases `keyval` in the window, as the X server reports a key.
-void Type(GtkWindow* window, guint keyval) {
-  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
-  GdkKeymap* keymap = gdk_keymap_get_for_display(display);
-  GdkKeymapKey* keys = nullptr;
-  gint count = 0;
-  guint16 keycode = 0;
-  if (gdk_keymap_get_entries_for_keyval(keymap, keyval, &keys, &count)) {
-    keycode = static_cast<guint16>(keys[0].keycode);
-    g_free(keys);
-  }
-  for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
-    GdkEvent* event = gdk_event_new(type);
-    event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(window))));
-    event->key.time = static_cast<guint32>(g_get_monotonic_time() / 1000);
-    event->key.keyval = keyval;
-    event->key.hardware_keycode = keycode;
-    event->key.string = g_strdup("");
-    gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
-    gtk_main_do_event(event);
-    gdk_event_free(event);
-  }
-}
-
 GtkButton* ButtonLabelled(GtkWindow* window, std::string_view label) {
   for (GtkWidget* button : FindWidgets(GTK_WIDGET(window), GTK_TYPE_BUTTON)) {
     const char* text = gtk_button_get_label(GTK_BUTTON(button));
@@ -119,7 +95,7 @@ TEST(WindowCloseQuestionTest, AsksThePageByLeavingIt) {
     window.LoadAndWait(server.Url("/page"));
     // A page asks before it is left only once its user has acted on it.
     Evaluate(view, "document.getElementById('field').focus(); 0");
-    Type(window.window(), GDK_KEY_a);
+    PressKey(window.window(), GDK_KEY_a);
     ASSERT_TRUE(
         RunUntil([&] { return Evaluate(view, "document.getElementById('field').value") == "a"; }));
     const std::string history = Evaluate(view, "String(history.length)");
