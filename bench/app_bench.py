@@ -26,14 +26,12 @@ Every process is ended by its pid or by the process group the harness created.
 
 import argparse
 import ctypes
-import http.server
 import json
 import os
 import random
 import shutil
 import signal
 import socket
-import statistics
 import subprocess
 import sys
 import threading
@@ -41,7 +39,8 @@ import time
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
-from browser_session import Display, Tree, browser_commands, compositing_note, fresh_env  # noqa: E402
+from browser_session import (BenchHandler, Display, Tree, browser_commands,  # noqa: E402
+                             compositing_note, fresh_env, median, serve_in_thread)
 
 PR_SET_CHILD_SUBREAPER = 36
 START_PATH = "/console/code"
@@ -78,9 +77,7 @@ class Collector:
 def serve_probe(collector):
     probe = (HERE / "app_probe.js").read_bytes()
 
-    class Handler(http.server.BaseHTTPRequestHandler):
-        protocol_version = "HTTP/1.1"
-
+    class Handler(BenchHandler):
         def do_GET(self):
             if self.path.split("?", 1)[0] == "/__bench/probe.js":
                 self.reply(200, probe, "text/javascript")
@@ -105,23 +102,7 @@ def serve_probe(collector):
                     collector.cond.notify_all()
             self.reply(204, b"", None)
 
-        def reply(self, status, body, ctype):
-            self.send_response(status)
-            if ctype:
-                self.send_header("Content-Type", ctype)
-            self.send_header("Content-Length", str(len(body)))
-            self.send_header("Cache-Control", "no-store")
-            self.end_headers()
-            if body:
-                self.wfile.write(body)
-
-        def log_message(self, *args):
-            pass
-
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-    server.daemon_threads = True
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
+    return serve_in_thread(Handler)
 
 
 # ---- the applications ---------------------------------------------------------------
@@ -424,11 +405,6 @@ METRICS = [
 READY_NAMES = {"code-server": "code/didStartWorkbench", "node-red": "editor's workspace drawn"}
 # The shell's goals against Chromium's app window, warm.
 TARGETS = {"ready_ms": 1.0, "pss_mb": 0.8, "idle_pct": 1.0}
-
-
-def median(values):
-    values = [v for v in values if v is not None]
-    return statistics.median(values) if values else None
 
 
 def summarize(results, names):

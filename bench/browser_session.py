@@ -7,12 +7,15 @@ The caller is the subreaper of what it starts (prctl(PR_SET_CHILD_SUBREAPER)), s
 the processes a browser leaves behind are still counted and reaped as its own."""
 
 import array
+import http.server
 import os
 import re
 import shlex
 import signal
 import subprocess
+import statistics
 import sys
+import threading
 import time
 from pathlib import Path
 
@@ -357,3 +360,36 @@ def quiet_point(samples, not_before, window, rate):
             break
         quiet = (t, cpu)
     return quiet
+
+
+class BenchHandler(http.server.BaseHTTPRequestHandler):
+    """A benchmark's local server: HTTP/1.1, nothing it answers is cached,
+    nothing logged."""
+    protocol_version = "HTTP/1.1"
+
+    def reply(self, status, body, ctype):
+        self.send_response(status)
+        if ctype:
+            self.send_header("Content-Type", ctype)
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Cache-Control", "no-store")
+        self.end_headers()
+        if body:
+            self.wfile.write(body)
+
+    def log_message(self, *args):
+        pass
+
+
+def serve_in_thread(handler):
+    """`handler` served on 127.0.0.1 at a port the system picks, each request
+    on a thread of its own."""
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    server.daemon_threads = True
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def median(values):
+    values = [v for v in values if v is not None]
+    return statistics.median(values) if values else None

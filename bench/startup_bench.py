@@ -42,7 +42,6 @@ Every process is ended by its pid or by the process group the harness created.
 
 import argparse
 import ctypes
-import http.server
 import json
 import os
 import random
@@ -56,8 +55,9 @@ import time
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
-from browser_session import (Display, Tree, browser_commands, compositing_note,  # noqa: E402
-                             fresh_env, process_kind, quiet_point)
+from browser_session import (BenchHandler, Display, Tree, browser_commands,  # noqa: E402
+                             compositing_note, fresh_env, median, process_kind, quiet_point,
+                             serve_in_thread)
 PR_SET_CHILD_SUBREAPER = 36
 START_PATH = "/console/code"
 BEACON_PATH = "/bench/loaded"
@@ -164,9 +164,7 @@ class Recorder:
 
 
 def serve(page, recorder, cookie=False):
-    class Handler(http.server.BaseHTTPRequestHandler):
-        protocol_version = "HTTP/1.1"
-
+    class Handler(BenchHandler):
         def do_GET(self):
             path = self.path.split("?", 1)[0]
             recorder.mark(path)
@@ -188,23 +186,7 @@ def serve(page, recorder, cookie=False):
             recorder.mark(self.path.split("?", 1)[0], body)
             self.reply(204, b"", None)
 
-        def reply(self, status, body, ctype):
-            self.send_response(status)
-            if ctype:
-                self.send_header("Content-Type", ctype)
-            self.send_header("Content-Length", str(len(body)))
-            self.send_header("Cache-Control", "no-store")
-            self.end_headers()
-            if body:
-                self.wfile.write(body)
-
-        def log_message(self, *args):
-            pass
-
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-    server.daemon_threads = True
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
+    return serve_in_thread(Handler)
 
 
 
@@ -364,11 +346,6 @@ HANDOVER_TARGET_MS = 50
 MODES = {"cold": "a fresh HOME for every run",
          "warm": "one HOME for every run, after a first start that loaded the page and ended in order"}
 QUIET_AFTER_LOAD_TARGET_MS = 2000
-
-
-def median(values):
-    values = [v for v in values if v is not None]
-    return statistics.median(values) if values else None
 
 
 def summarize(results, names):

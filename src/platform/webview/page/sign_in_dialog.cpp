@@ -65,6 +65,10 @@ SignInDialog::~SignInDialog() {
 gboolean SignInDialog::OnAuthenticate(WebKitWebView*, WebKitAuthenticationRequest* request,
                                       gpointer self) {
   auto& dialog = *static_cast<SignInDialog*>(self);
+  g_debug("sign-in: %s %s:%u asks for a user name and password",
+          webkit_authentication_request_is_for_proxy(request) ? "the proxy" : "the server",
+          webkit_authentication_request_get_host(request),
+          webkit_authentication_request_get_port(request));
   // Nothing is offered for keeping: the engine would store it on disk.
   webkit_authentication_request_set_can_save_credentials(request, FALSE);
   dialog.waiting_.push_back(WEBKIT_AUTHENTICATION_REQUEST(g_object_ref(request)));
@@ -76,6 +80,7 @@ gboolean SignInDialog::OnAuthenticate(WebKitWebView*, WebKitAuthenticationReques
 // The engine dropped the request: its load went.
 void SignInDialog::OnCancelled(WebKitAuthenticationRequest* request, gpointer self) {
   auto& dialog = *static_cast<SignInDialog*>(self);
+  g_debug("sign-in: the engine dropped the request");
   if (request == dialog.request_) {
     dialog.Close();
     dialog.TakeNext();
@@ -108,6 +113,7 @@ void SignInDialog::TakeNext() {
       Wait(true);
       return;
     }
+    g_debug("sign-in: refused too often, the server's answer is shown");
     g_signal_handlers_disconnect_by_data(request, this);
     ShowTheAnswer(request);
     g_object_unref(request);
