@@ -117,7 +117,6 @@ std::optional<Problem> BuildMainWindow(Application& app) {
     return Problem{*failure};
   }
   AttachDownloadCallback(context, app, *opener);
-  TurnOnSpelling(context);
   WebKitUserContentManager* content = MakeContentManager();
   WebKitSettings* settings = MakeSettings(service_origin);
   auto* web_view =
@@ -133,6 +132,7 @@ std::optional<Problem> BuildMainWindow(Application& app) {
   AttachRecovery(web_view, service_origin);
   AttachUnshowableResponseDownloads(web_view);
   AttachContextMenu(web_view, service_origin, *opener);
+  TurnOnSpellingOnceLoaded(web_view);
   AttachOpenFailedBar(web_view, *opener);
   // The window's preferences live as long as the process.
   auto* preferences = new ShellPreferences(app.g_application());

@@ -26,8 +26,6 @@ std::vector<std::string> InstalledDictionaries() {
   return names;
 }
 
-}  // namespace
-
 void TurnOnSpelling(WebKitWebContext* context) {
   std::vector<std::string> locale_names;
   for (const gchar* const* name = g_get_language_names(); *name; ++name)
@@ -42,6 +40,19 @@ void TurnOnSpelling(WebKitWebContext* context) {
   webkit_web_context_set_spell_checking_languages(context, names.data());
   g_autofree gchar* joined = g_strjoinv(", ", const_cast<gchar**>(names.data()));
   g_debug("spelling checked in %s", joined);
+}
+
+void OnLoadChanged(WebKitWebView* web_view, WebKitLoadEvent event, gpointer) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  g_signal_handlers_disconnect_by_func(web_view, reinterpret_cast<gpointer>(OnLoadChanged),
+                                       nullptr);
+  TurnOnSpelling(webkit_web_view_get_context(web_view));
+}
+
+}  // namespace
+
+void TurnOnSpellingOnceLoaded(WebKitWebView* web_view) {
+  g_signal_connect(web_view, "load-changed", G_CALLBACK(OnLoadChanged), nullptr);
 }
 
 }  // namespace vexmor::platform
