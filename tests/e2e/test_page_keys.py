@@ -287,6 +287,8 @@ class PageFirstTest(PageKeysCase):
         shell, window = self.open_shell_on(keys_page("start"))
         self.show_page("prevent", keys_page("prevent", prevent=True))
         self.assertEqual(self.wait_width("prevent", 1280), 1280)
+        # Its own showing reported first: a later one would be a history move.
+        self.assertTrue(self.wait_reports("prevent", "shown", bool))
         loads = len(self.service.requested("/page/prevent"))
         cases = [
             # keys, the key the page sees
