@@ -396,9 +396,11 @@ class RussianGroupTest(KeyboardLayoutCase):
         shell, window = self.open_shell_on(field_page("start"))
         since = time.monotonic()
         self.keyboard.type("ghbdtn")
+        # Each report is a request of its own, which may overtake another.
         typed = self.wait_reports("start", "value",
-                                  lambda r: r and r[-1].query["text"] == "привет", since)
-        self.assertEqual(typed[-1].query["text"] if typed else None, "привет", shell.output())
+                                  lambda r: any(x.query["text"] == "привет" for x in r), since)
+        texts = [r.query["text"] for r in typed]
+        self.assertIn("привет", texts, shell.output())
 
 
 class RussianOnlyLayoutTest(KeyboardLayoutCase):

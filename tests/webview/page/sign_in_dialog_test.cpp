@@ -103,9 +103,12 @@ TEST_F(SignInDialogTest, ThreeRefusalsInARowShowTheServersAnswer) {
   for (int refusals = 0; refusals < SignInRefusalsBeforeGivingUp; ++refusals) {
     // Each answer is a request of its own (a loaded machine's network stack
     // may send one again on a new connection: more, never fewer).
-    ASSERT_TRUE(RunUntil([&] { return Asking() && server_.Requests("/guarded") > answered; }))
-        << "not asked after " << refusals << " refusals, " << server_.Requests("/guarded")
-        << " requests";
+    // Asked anew: the password typed into the last one is gone.
+    ASSERT_TRUE(RunUntil([&] {
+      return Asking() && server_.Requests("/guarded") > answered && Fields().size() == 2 &&
+             std::string_view(gtk_entry_get_text(GTK_ENTRY(Fields()[1]))).empty();
+    })) << "not asked after "
+        << refusals << " refusals, " << server_.Requests("/guarded") << " requests";
     answered = server_.Requests("/guarded");
     EXPECT_EQ(Says(texts::SignInWrong), refusals > 0);
     const std::vector<GtkWidget*> fields = Fields();
