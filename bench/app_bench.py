@@ -25,7 +25,6 @@ Every process is ended by its pid or by the process group the harness created.
 """
 
 import argparse
-import ctypes
 import json
 import os
 import random
@@ -39,10 +38,10 @@ import time
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
-from browser_session import (BenchHandler, Display, Tree, browser_commands,  # noqa: E402
+from browser_session import (BenchHandler, Display, Tree, become_session_reaper,  # noqa: E402
+                             browser_commands, parsed_options,
                              compositing_note, fresh_env, median, serve_in_thread)
 
-PR_SET_CHILD_SUBREAPER = 36
 START_PATH = "/console/code"
 MODES = {"cold": "a fresh HOME for every run",
          "warm": "one HOME per browser, after a first start that loaded the application and ended in order"}
@@ -494,21 +493,12 @@ def parse_args():
     ap.add_argument("--json", type=Path, help="write every run here")
     ap.add_argument("--logs", type=Path, help="where the output of a failed run is copied")
     ap.add_argument("--shots", type=Path, help="where a screenshot after ready and after the use goes")
-    opts = ap.parse_args()
-    opts.env = dict(e.split("=", 1) for e in opts.env)
-    opts.modes = [m.strip() for m in opts.modes.split(",") if m.strip()]
-    if not opts.modes or any(m not in MODES for m in opts.modes):
-        ap.error("--modes takes cold, warm or both")
-    return opts
+    return parsed_options(ap, MODES)
 
 
 def main():
     opts = parse_args()
-    if "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
-        raise SystemExit("run me inside dbus-run-session (bench/run_apps.sh does)")
-    libc = ctypes.CDLL(None, use_errno=True)
-    if libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0:
-        raise SystemExit("prctl(PR_SET_CHILD_SUBREAPER) failed")
+    become_session_reaper("bench/run_apps.sh")
     vexmor = opts.vexmor if opts.vexmor and opts.vexmor.exists() else None
     engine = opts.engine if opts.engine and opts.engine.exists() else None
     wanted = [b.strip() for b in opts.browsers.split(",") if b.strip()]

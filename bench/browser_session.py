@@ -7,6 +7,7 @@ The caller is the subreaper of what it starts (prctl(PR_SET_CHILD_SUBREAPER)), s
 the processes a browser leaves behind are still counted and reaped as its own."""
 
 import array
+import ctypes
 import http.server
 import os
 import re
@@ -393,3 +394,27 @@ def serve_in_thread(handler):
 def median(values):
     values = [v for v in values if v is not None]
     return statistics.median(values) if values else None
+
+
+def parsed_options(ap, modes):
+    """The driver's options, with --env as a dict and --modes as a list of
+    known modes."""
+    opts = ap.parse_args()
+    opts.env = dict(e.split("=", 1) for e in opts.env)
+    opts.modes = [m.strip() for m in opts.modes.split(",") if m.strip()]
+    if not opts.modes or any(m not in modes for m in opts.modes):
+        ap.error("--modes takes cold, warm or both")
+    return opts
+
+
+PR_SET_CHILD_SUBREAPER = 36
+
+
+def become_session_reaper(runner):
+    """Checks that the driver runs in its own D-Bus session (`runner` starts
+    one) and makes it the reaper of every process its browsers leave."""
+    if "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
+        raise SystemExit("run me inside dbus-run-session (%s does)" % runner)
+    libc = ctypes.CDLL(None, use_errno=True)
+    if libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0:
+        raise SystemExit("prctl(PR_SET_CHILD_SUBREAPER) failed")

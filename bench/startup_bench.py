@@ -41,7 +41,6 @@ Every process is ended by its pid or by the process group the harness created.
 """
 
 import argparse
-import ctypes
 import json
 import os
 import random
@@ -55,10 +54,10 @@ import time
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
-from browser_session import (BenchHandler, Display, Tree, browser_commands,  # noqa: E402
+from browser_session import (BenchHandler, Display, Tree, become_session_reaper,  # noqa: E402
+                             browser_commands, parsed_options,
                              compositing_note, fresh_env, median, process_kind, quiet_point,
                              serve_in_thread)
-PR_SET_CHILD_SUBREAPER = 36
 START_PATH = "/console/code"
 BEACON_PATH = "/bench/loaded"
 
@@ -456,21 +455,12 @@ def parse_args():
     ap.add_argument("--keyring", type=Path, metavar="SCRIPT",
                     help="a keyring on the session bus for every run: the Secret Service "
                     "stand-in tests/e2e/secret_service.py, run with the system's Python")
-    opts = ap.parse_args()
-    opts.env = dict(e.split("=", 1) for e in opts.env)
-    opts.modes = [m.strip() for m in opts.modes.split(",") if m.strip()]
-    if not opts.modes or any(m not in MODES for m in opts.modes):
-        ap.error("--modes takes cold, warm or both")
-    return opts
+    return parsed_options(ap, MODES)
 
 
 def main():
     opts = parse_args()
-    if "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
-        raise SystemExit("run me inside dbus-run-session (bench/run_startup.sh does)")
-    libc = ctypes.CDLL(None, use_errno=True)
-    if libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0:
-        raise SystemExit("prctl(PR_SET_CHILD_SUBREAPER) failed")
+    become_session_reaper("bench/run_startup.sh")
     sys.setswitchinterval(0.001)  # the server thread timestamps requests promptly
 
     vexmor = opts.vexmor if opts.vexmor and opts.vexmor.exists() else None
