@@ -49,4 +49,11 @@ SignInStep SignInRefusals::Next(bool retry) {
   return SignInStep::GiveUp;
 }
 
+bool DroppedSignInRestart::RestartsFailedLoad(bool cancelled) {
+  const bool restarts = cancelled && started_after_drop_ && !restarted_;
+  started_after_drop_ = dropped_ = false;
+  if (restarts) restarted_ = true;
+  return restarts;
+}
+
 }  // namespace vexmor

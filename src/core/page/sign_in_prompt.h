@@ -39,4 +39,28 @@ class SignInRefusals {
   int refused_ = 0;
 };
 
+// The engine may hand the window a load's sign-in before it tells the window
+// that the load started (the two come from different processes); the late
+// start then drops the request at once, and the load fails as cancelled with
+// nothing shown. Told the events in order, this says when a failed load is
+// such a one, to be started again: once, until a load commits.
+class DroppedSignInRestart {
+ public:
+  void Dropped() { dropped_ = true; }
+  // The drop was not the start's: the main loop went on before any load started.
+  void DropPassed() { dropped_ = false; }
+  void LoadStarted() {
+    started_after_drop_ = dropped_;
+    dropped_ = false;
+  }
+  void LoadCommitted() { started_after_drop_ = dropped_ = restarted_ = false; }
+  // Whether the load that failed (`cancelled`: by the engine's cancel) starts again.
+  bool RestartsFailedLoad(bool cancelled);
+
+ private:
+  bool dropped_ = false;             // a request was dropped just now
+  bool started_after_drop_ = false;  // the load under way started as one was dropped
+  bool restarted_ = false;           // a load was started again and has not committed
+};
+
 }  // namespace vexmor

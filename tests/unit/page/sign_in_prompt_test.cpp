@@ -72,5 +72,63 @@ TEST(SignInPrompt, ThreeRefusalsInARowStopTheAsking) {
   }
 }
 
+TEST(DroppedSignInRestartTest, OnlyALoadStartedAsItsSignInWasDroppedStartsAgainOnce) {
+  enum Event { Drop, Pass, Start, Commit, FailCancelled, FailOther };
+  struct Case {
+    const char* why;
+    std::vector<Event> events;
+    std::vector<bool> restarts;  // the answer at each failure, in order
+  };
+  const Case cases[] = {
+      {"the start that dropped its own sign-in fails as cancelled",
+       {Drop, Start, FailCancelled},
+       {true}},
+      {"started again once: the same race again is left",
+       {Drop, Start, FailCancelled, Drop, Start, FailCancelled},
+       {true, false}},
+      {"a commit between lets the next race start again",
+       {Drop, Start, FailCancelled, Start, Commit, Drop, Start, FailCancelled},
+       {true, true}},
+      {"a load failing otherwise stays failed", {Drop, Start, FailOther}, {false}},
+      {"a load cancelled with no drop (the user stopped it)", {Start, FailCancelled}, {false}},
+      {"a drop the main loop went past is not the start's",
+       {Drop, Pass, Start, FailCancelled},
+       {false}},
+      {"a load that committed and then was cancelled",
+       {Drop, Start, Commit, FailCancelled},
+       {false}},
+      {"the failed load's answer is used up",
+       {Drop, Start, FailCancelled, FailCancelled},
+       {true, false}},
+  };
+  for (const auto& c : cases) {
+    DroppedSignInRestart restart;
+    std::vector<bool> restarts;
+    for (const Event event : c.events) {
+      switch (event) {
+        case Drop:
+          restart.Dropped();
+          break;
+        case Pass:
+          restart.DropPassed();
+          break;
+        case Start:
+          restart.LoadStarted();
+          break;
+        case Commit:
+          restart.LoadCommitted();
+          break;
+        case FailCancelled:
+          restarts.push_back(restart.RestartsFailedLoad(true));
+          break;
+        case FailOther:
+          restarts.push_back(restart.RestartsFailedLoad(false));
+          break;
+      }
+    }
+    EXPECT_EQ(restarts, c.restarts) << c.why;
+  }
+}
+
 }  // namespace
 }  // namespace vexmor

@@ -18,11 +18,13 @@ namespace vexmor::test {
 namespace {
 
 // A server that refuses every user name and password for `realm`, with a
-// page of its own.
+// page of its own. Each answer ends its connection, and says so: the answer
+// to the dialog comes on a connection of its own.
 Reply Refusal(std::string_view realm = "staff") {
   const std::string body = "<!doctype html><html><head><title>refused</title></head></html>";
   return Reply{"HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"" +
-               std::string(realm) + "\"\r\nContent-Type: text/html\r\nContent-Length: " +
+               std::string(realm) +
+               "\"\r\nContent-Type: text/html\r\nConnection: close\r\nContent-Length: " +
                std::to_string(body.size()) + "\r\n\r\n" + body};
 }
 
@@ -37,16 +39,6 @@ class SignInDialogTest : public testing::Test {
 
   void Load(std::string_view path) {
     webkit_web_view_load_uri(window_.view(), server_.Url(path).c_str());
-  }
-
-  // Loads `path` until the dialog asks: on a loaded machine the engine may
-  // drop the first challenge of a fresh network process before it reaches
-  // the shell's handler for good (its "cancelled" comes at once).
-  void LoadUntilAsked(std::string_view path) {
-    for (int tries = 0; tries < 3 && !Asking(); ++tries) {
-      Load(path);
-      RunUntil([&] { return Asking(); }, 10s);
-    }
   }
 
   GtkWidget* Overlay() const { return GTK_WIDGET(platform::PageOverlay(window_.view())); }
@@ -84,8 +76,8 @@ class SignInDialogTest : public testing::Test {
 };
 
 TEST_F(SignInDialogTest, TheDeadlineWaitsWhileTheUserIsAsked) {
-  LoadUntilAsked("/guarded");
-  ASSERT_TRUE(Asking());
+  Load("/guarded");
+  ASSERT_TRUE(RunUntil([&] { return Asking(); }));
   const int asked = server_.Requests("/guarded");
   // Past the deadline the load is still there, waiting on the user.
   EXPECT_FALSE(RunUntil([&] { return !Asking(); }, MainFrameAnswerTimeout + 5s))
@@ -98,7 +90,8 @@ TEST_F(SignInDialogTest, TheDeadlineWaitsWhileTheUserIsAsked) {
 }
 
 TEST_F(SignInDialogTest, ThreeRefusalsInARowShowTheServersAnswer) {
-  LoadUntilAsked("/guarded");
+  Load("/guarded");
+  ASSERT_TRUE(RunUntil([&] { return Asking(); }));
   int answered = 0;  // requests the server had when the dialog was last answered
   for (int refusals = 0; refusals < SignInRefusalsBeforeGivingUp; ++refusals) {
     // Each answer is a request of its own (a loaded machine's network stack

@@ -1,6 +1,7 @@
 #include "platform/webview/page/sign_in_dialog.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 
 #include "core/ui_texts.h"
@@ -47,13 +48,32 @@ void ShowTheAnswer(WebKitAuthenticationRequest* request) {
 
 void DeleteDialog(gpointer dialog) { delete static_cast<SignInDialog*>(dialog); }
 
+struct Restart {
+  GWeakRef web_view;
+  std::string uri;
+};
+
+gboolean StartAgain(gpointer data) {
+  auto* restart = static_cast<Restart*>(data);
+  if (auto* web_view = static_cast<WebKitWebView*>(g_weak_ref_get(&restart->web_view))) {
+    webkit_web_view_load_uri(web_view, restart->uri.c_str());
+    g_object_unref(web_view);
+  }
+  g_weak_ref_clear(&restart->web_view);
+  delete restart;
+  return G_SOURCE_REMOVE;
+}
+
 }  // namespace
 
 SignInDialog::SignInDialog(WebKitWebView* web_view) : web_view_(web_view) {
   g_signal_connect(web_view, "authenticate", G_CALLBACK(OnAuthenticate), this);
+  g_signal_connect(web_view, "load-changed", G_CALLBACK(OnLoadChanged), this);
+  g_signal_connect(web_view, "load-failed", G_CALLBACK(OnLoadFailed), this);
 }
 
 SignInDialog::~SignInDialog() {
+  if (drop_passed_) g_source_remove(drop_passed_);
   for (auto* request : waiting_) {
     g_signal_handlers_disconnect_by_data(request, this);
     g_object_unref(request);
@@ -81,6 +101,19 @@ gboolean SignInDialog::OnAuthenticate(WebKitWebView*, WebKitAuthenticationReques
 void SignInDialog::OnCancelled(WebKitAuthenticationRequest* request, gpointer self) {
   auto& dialog = *static_cast<SignInDialog*>(self);
   g_debug("sign-in: the engine dropped the request");
+  // A start that drops it does so before the window hears of the start, in
+  // the same turn of the main loop.
+  dialog.restart_.Dropped();
+  if (!dialog.drop_passed_)
+    dialog.drop_passed_ = g_idle_add_full(
+        G_PRIORITY_HIGH,
+        [](gpointer data) {
+          auto& passed = *static_cast<SignInDialog*>(data);
+          passed.drop_passed_ = 0;
+          passed.restart_.DropPassed();
+          return G_SOURCE_REMOVE;
+        },
+        self, nullptr);
   if (request == dialog.request_) {
     dialog.Close();
     dialog.TakeNext();
@@ -91,6 +124,26 @@ void SignInDialog::OnCancelled(WebKitAuthenticationRequest* request, gpointer se
   dialog.waiting_.erase(found);
   g_signal_handlers_disconnect_by_data(request, self);
   g_object_unref(request);
+}
+
+void SignInDialog::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  auto& restart = static_cast<SignInDialog*>(self)->restart_;
+  if (event == WEBKIT_LOAD_STARTED) restart.LoadStarted();
+  if (event == WEBKIT_LOAD_COMMITTED) restart.LoadCommitted();
+}
+
+gboolean SignInDialog::OnLoadFailed(WebKitWebView* web_view, WebKitLoadEvent, gchar* failing_uri,
+                                    GError* error, gpointer self) {
+  const bool cancelled =
+      g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED);
+  if (!static_cast<SignInDialog*>(self)->restart_.RestartsFailedLoad(cancelled) || !failing_uri)
+    return FALSE;
+  g_debug("sign-in: the load started as its request was dropped, so it starts again");
+  // Once the engine is done with the failed load.
+  auto* restart = new Restart{{}, failing_uri};
+  g_weak_ref_init(&restart->web_view, web_view);
+  g_idle_add(StartAgain, restart);
+  return TRUE;
 }
 
 void SignInDialog::OnSubmit(GtkWidget*, gpointer self) {

@@ -7,7 +7,9 @@
 //
 // The credentials are held for the session only, never written anywhere.
 // Requests that come while one is asked wait their turn; one the engine
-// drops (its load went) goes unanswered.
+// drops (its load went) goes unanswered. A load whose request the engine
+// dropped as that very load started (core/page/sign_in_prompt.h) is started
+// again, so its sign-in is asked.
 //
 // While it asks, the page waits on its user (waiting_on_user.h): it is not
 // "not answering".
@@ -39,6 +41,9 @@ class SignInDialog {
   static void OnSubmit(GtkWidget*, gpointer self);
   static void OnCancelClicked(GtkButton*, gpointer self);
   static void OnEscape(gpointer self);
+  static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* failing_uri, GError* error,
+                               gpointer self);
 
   // Asks the next waiting request, or gives it up; until one is asked or
   // none waits.
@@ -55,6 +60,8 @@ class SignInDialog {
   WebKitAuthenticationRequest* request_ = nullptr;    // a reference of ours while asked
   std::deque<WebKitAuthenticationRequest*> waiting_;  // references of ours
   SignInRefusals refusals_;
+  DroppedSignInRestart restart_;
+  guint drop_passed_ = 0;  // the idle that tells restart_ the main loop went on
   std::string user_name_;  // the last one typed, offered again when refused
   GtkWidget* shade_ = nullptr;
   GtkWidget* user_ = nullptr;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/log_url.h"
 #include "core/recovery/error_answer.h"
 #include "core/recovery/load_failure.h"
 #include "core/recovery/shell_pages.h"
@@ -120,6 +121,8 @@ gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* failing_uri, GErro
   auto& page = *static_cast<ErrorPageState*>(data);
   const std::optional<url::Url> failed = url::Url::Parse(failing_uri ? failing_uri : "");
   if (!failed || !IsShownInWindow(*failed, page.service_origin)) return FALSE;
+  g_debug("load: %s failed: %s %d", LoggedUrl(failing_uri).c_str(),
+          g_quark_to_string(error->domain), error->code);
   const LoadStop stop = page.deadline.StoppedLoad() ? LoadStop::NoAnswerInTime : LoadStop::ByEngine;
   LoadFailure failure{LoadFailureKind::NotAnswering};
   AnswerHeaders headers = AnswerHeaders::Some;
