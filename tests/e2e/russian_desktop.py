@@ -51,5 +51,20 @@ def node(nodes, role, name):
 
 
 def click_node(desktop, found):
-    x, y, width, height = found["extents"]
+    """Clicks the middle of `found` once it is at rest (the same place in two
+    walks of the tree in a row: a bar that just showed may still be laid out)."""
+    role, name = found["role"], found["name"]
+    place = {"extents": found["extents"]}
+
+    def at_rest():
+        now = node(shell_nodes(desktop), role, name)
+        if now is None:
+            return False
+        settled = now["extents"] == place["extents"]
+        place["extents"] = now["extents"]
+        return settled
+
+    if not wait_until(at_rest, DEFAULT_TIMEOUT, interval=0.1):
+        raise AssertionError("%s %r did not come to rest" % (role, name))
+    x, y, width, height = place["extents"]
     desktop.run("xdotool", "mousemove", str(x + width // 2), str(y + height // 2), "click", "1")

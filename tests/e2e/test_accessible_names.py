@@ -148,7 +148,7 @@ class AccessibleNames(ShellTestCase):
             if put_away:
                 put_away(nodes)
                 self.assertIsNotNone(
-                    wait_nodes(self.desktop, lambda n: not has(n, role, name), timeout=10),
+                    wait_nodes(self.desktop, lambda n: not has(n, role, name)),
                     "%s stayed" % what)
         for control in (("text", "Найти на странице"),
                         ("push button", "Предыдущее совпадение"),

@@ -14,7 +14,7 @@ import time
 import unittest
 
 from desktop_services import wait_widget
-from harness import ShellTestCase, page
+from harness import ShellTestCase, page, wait_until
 from xkb_keyboard import XkbKeyboard
 
 # Reports every key the page sees (its key, code and keyCode), its CSS pixel
@@ -119,10 +119,14 @@ class PageKeysCase(ShellTestCase):
         widths = self.reports(name, "width")
         return int(widths[-1].query["value"]) if widths else None
 
-    def wait_width(self, name, expected, timeout=10):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline and self.width(name) != expected:
-            time.sleep(0.05)
+    def wait_width(self, name, expected, timeout=10, delta=0):
+        """The page's last reported width once it is within `delta` of
+        `expected` (a zoomed width is rounded either way), or at `timeout`."""
+        def near():
+            width = self.width(name)
+            return width is not None and abs(width - expected) <= delta
+
+        wait_until(near, timeout)
         return self.width(name)
 
     def preferences_file(self):
@@ -218,7 +222,7 @@ class PageKeysTest(PageKeysCase):
         for why, act, width in cases:
             with self.subTest(why):
                 act()
-                self.assertAlmostEqual(self.wait_width("start", width), width, delta=1)
+                self.assertAlmostEqual(self.wait_width("start", width, delta=1), width, delta=1)
         # Written once the steps have paused.
         self.assertEqual(self.wait_kept_zoom(0.8), 0.8)
 

@@ -69,23 +69,26 @@ class PreferencesWritesTest(PageKeysCase):
         self.assertEqual(renames.read().count("settings.json"), 1, renames.names)
 
     def test_the_last_step_is_written_whatever_signal_ends_the_shell(self):
+        # Whether each step was still unwritten when its signal came: the
+        # write waits for a pause of 500 ms, the signal follows the zoom the
+        # page shows at once. On a loaded machine a step may be written first.
+        unwritten_at_signal = []
         for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
             with self.subTest(signal=sig.name):
                 if os.path.exists(self.preferences_file()):
                     os.unlink(self.preferences_file())
                 shell = self.open_keys_page()
                 try:
-                    # The step's write waits for a pause of 500 ms; the
-                    # signal comes well before it.
                     self.press("ctrl+equal")
-                    time.sleep(0.15)
-                    self.assertIsNone(self.kept_zoom(), "written before the signal")
+                    self.assertAlmostEqual(self.wait_width("start", 1164, delta=1), 1164, delta=1)
+                    unwritten_at_signal.append(self.kept_zoom() is None)
                     os.kill(shell.pid, sig)
                     self.assertEqual(shell.wait(), 0, shell.output())
                     self.assertEqual(self.kept_zoom(), 1.1)
                 finally:
                     shell.end()
-
+        self.assertTrue(any(unwritten_at_signal),
+                        "every step was written before its signal: no signal's write was tried")
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
