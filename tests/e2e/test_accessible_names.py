@@ -79,6 +79,10 @@ class AccessibleNames(ShellTestCase):
 
         def find_bar(shown):
             self.key("ctrl+f")
+            # Typed once the bar's field has the keyboard, as a person sees it.
+            field = wait_nodes(self.desktop, lambda n: any(
+                f["focused"] for f in n if (f["role"], f["name"]) == ("text", "Найти на странице")))
+            self.assertIsNotNone(field, "the find bar's field never had the keyboard")
             self.desktop.run("xdotool", "type", "--delay", "30", "ссылка")
 
         def close_find_bar(nodes):

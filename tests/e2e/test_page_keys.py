@@ -17,6 +17,8 @@ from desktop_services import wait_widget
 from harness import ShellTestCase, page, wait_until
 from xkb_keyboard import XkbKeyboard
 
+FIND_FIELD = "Найти на странице"  # the find bar's field, as assistive tools name it
+
 # Reports every key the page sees (its key, code and keyCode), its CSS pixel
 # width and height whenever they change,
 # each time it is shown (also from the back/forward cache), and the selected
@@ -161,7 +163,7 @@ class PageKeysTest(PageKeysCase):
         # The keys are in the find bar's entry; a second start brings the
         # window back with them in the page.
         self.press("ctrl+f")
-        time.sleep(0.5)
+        self.assertIsNotNone(wait_widget(self.desktop, "text", FIND_FIELD), "no find bar")
         self.desktop.run("xdotool", "windowminimize", "--sync", str(window))
         second = self.start_shell()
         self.assertEqual(second.wait(timeout=10), 0, second.output())
@@ -241,7 +243,8 @@ class PageKeysTest(PageKeysCase):
     def test_find_bar_finds_moves_counts_and_closes(self):
         shell, window = self.open_shell_on(keys_page("start"))
         self.press("ctrl+f")
-        time.sleep(0.3)
+        # Typed once the bar shows, as a person would.
+        self.assertIsNotNone(wait_widget(self.desktop, "text", FIND_FIELD), "no find bar")
         since = time.monotonic()
         self.type("apple")
         offsets = []
@@ -449,7 +452,8 @@ class AltGrLayoutTest(KeyboardLayoutCase):
         since = time.monotonic()
         self.keyboard.type(["altgr+s", "s"])
         typed = self.wait_reports("field", "value", lambda r: len(r) >= 2, since)
-        self.assertEqual([r.query["text"] for r in typed], ["ы", "ыи"])
+        # Each report is a request of its own, which may overtake another.
+        self.assertEqual(sorted((r.query["text"] for r in typed), key=len), ["ы", "ыи"])
 
 
 if __name__ == "__main__":
