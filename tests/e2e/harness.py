@@ -369,6 +369,13 @@ class Desktop:
     def window_state(self, window):
         return self.run("xprop", "-id", str(window), "_NET_WM_STATE", "WM_STATE")
 
+    def minimise(self, window, timeout=DEFAULT_TIMEOUT):
+        """Minimises the window and waits until the window manager says it is
+        (it unmaps the window a moment before it sets the state)."""
+        self.run("xdotool", "windowminimize", str(window))
+        if not wait_until(lambda: self.is_minimised(window), timeout):
+            raise AssertionError("the window was not minimised in %gs" % timeout)
+
     def is_minimised(self, window):
         state = self.window_state(window)
         return "_NET_WM_STATE_HIDDEN" in state or "Iconic" in state

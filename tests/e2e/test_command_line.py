@@ -74,8 +74,7 @@ class WithoutDisplayOrBus(unittest.TestCase):
 class BesideARunningInstance(ShellTestCase):
     def test_options_never_reach_the_running_window(self):
         shell, window = self.open_shell_on(page("start"))
-        self.desktop.run("xdotool", "windowminimize", "--sync", str(window))
-        self.assertTrue(self.desktop.is_minimised(window))
+        self.desktop.minimise(window)
 
         for option in ("--help", "--version"):
             with self.subTest(option):

@@ -132,10 +132,7 @@ class DownloadBarTest(ShellTestCase):
         self.service.go_to("/files/report")
         self.assertIsNotNone(wait_widget(self.desktop, BUTTON, "Отменить"), shell.output())
 
-        self.desktop.run("xdotool", "windowminimize", str(window))
-        deadline = time.monotonic() + 10
-        while not self.desktop.is_minimised(window) and time.monotonic() < deadline:
-            time.sleep(0.05)
+        self.desktop.minimise(window)
         self.assertTrue(self.desktop.is_minimised(window))
         gate.set()
 

@@ -36,11 +36,15 @@ def refused_page():
 
 
 def dialog_shown(nodes):
-    return has(nodes, "push button", "Войти")
+    """The whole dialog, its heading and its button (a walk of the tree while
+    it is being built sees a part)."""
+    return has(nodes, "push button", "Войти") and any(
+        n["role"] == "label" and n["name"].endswith(" запрашивает имя пользователя и пароль")
+        for n in nodes)
 
 
 def dialog_gone(nodes):
-    return not dialog_shown(nodes)
+    return not has(nodes, "push button", "Войти")
 
 
 class SignInDialogCase(ShellTestCase):

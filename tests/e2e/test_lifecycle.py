@@ -10,8 +10,7 @@ from harness import ShellTestCase, page
 class LifecycleTest(ShellTestCase):
     def test_second_start_hands_over_and_brings_the_window_forward(self):
         shell, window = self.open_shell_on(page("start"))
-        self.desktop.run("xdotool", "windowminimize", "--sync", str(window))
-        self.assertTrue(self.desktop.is_minimised(window))
+        self.desktop.minimise(window)
         loads_before = len(self.service.requested("/console/code"))
 
         second = self.start_shell(args=["--some-flag", "extra", "https://127.0.0.2/ignored"])

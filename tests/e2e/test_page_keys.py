@@ -164,7 +164,7 @@ class PageKeysTest(PageKeysCase):
         # window back with them in the page.
         self.press("ctrl+f")
         self.assertIsNotNone(wait_widget(self.desktop, "text", FIND_FIELD), "no find bar")
-        self.desktop.run("xdotool", "windowminimize", "--sync", str(window))
+        self.desktop.minimise(window)
         second = self.start_shell()
         self.assertEqual(second.wait(timeout=10), 0, second.output())
         self.desktop.wait_ready(window)

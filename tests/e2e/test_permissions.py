@@ -216,7 +216,7 @@ class PermissionTest(unittest.TestCase):
         self.assertEqual(position and position["value"], "error 1")
 
         # Activating the notification tells the page and brings the window back.
-        self.desktop.run("xdotool", "windowminimize", "--sync", str(window))
+        self.desktop.minimise(window)
         since = time.monotonic()
         self.notifications.click_notification(1)
         self.assertIsNotNone(self.reports.wait("service", "clicked", after=since))

@@ -56,9 +56,7 @@ class SignInTest(ShellTestCase):
         self.assert_page_stays("start", since)
 
         # The user is in the browser now; the shell's window is out of sight.
-        self.desktop.run("xdotool", "windowminimize", str(window))
-        self.assertTrue(self.wait_until(lambda: self.desktop.is_minimised(window)),
-                        "the window could not be minimised")
+        self.desktop.minimise(window)
 
         # The browser comes back to the loopback listener with the grant.
         grant = "e2e-Grant_" + os.urandom(6).hex() + ".x"

@@ -172,8 +172,7 @@ class WindowStateTest(ShellTestCase):
     def test_minimised_window_keeps_the_rectangle_from_before(self):
         shell, window = self.start()
         self.move_and_resize(window, 250, 150, 1000, 700)
-        self.desktop.run("xdotool", "windowminimize", str(window))
-        self.wait_until(lambda: self.desktop.is_minimised(window), "the window minimised")
+        self.desktop.minimise(window)
         self.close(shell, window)
         saved = self.read_state()[LABEL]
         self.assertEqual((saved["x"], saved["y"], saved["width"], saved["height"], saved["maximized"]),
