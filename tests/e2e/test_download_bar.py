@@ -225,9 +225,10 @@ setTimeout(function () {
         def landed():
             sizes.add(self.desktop.window_size(window))
             entries = os.listdir(self.desktop.downloads)
-            return len(entries) == 2 and not any(e.startswith(".") for e in entries) and entries
+            return len(entries) >= 2 and not any(e.startswith(".") for e in entries) and entries
         names = wait_until(landed, 30)
-        self.assertTrue(names, "the downloads did not land")
+        self.assertEqual(len(names or []), 2, "the downloads did not land as two files: %r %s" % (
+            os.listdir(self.desktop.downloads), shell.output()[-3000:]))
         self.assertEqual(sizes, {size}, "the rows changed the window's size")
         for name in names:
             line = "Загружено: " + name
