@@ -36,6 +36,7 @@ HUB = """<a id="link" href="/page/elsewhere"
  style="position:fixed;left:0;top:0;width:300px;height:100px;display:block">ссылка</a>
 <img alt="точка" src="%s" style="position:fixed;left:0;top:120px;width:100px;height:100px">
 <textarea style="position:fixed;left:0;top:240px;width:300px;height:100px"></textarea>
+<p style="position:fixed;left:400px;top:0">kiwi</p>
 <script>
 document.querySelector('textarea').addEventListener('input', function (e) {
   report('field', {value: e.target.value});
@@ -83,7 +84,9 @@ class AccessibleNames(ShellTestCase):
             field = wait_nodes(self.desktop, lambda n: any(
                 f["focused"] for f in n if (f["role"], f["name"]) == ("text", "Найти на странице")))
             self.assertIsNotNone(field, "the find bar's field never had the keyboard")
-            self.desktop.run("xdotool", "type", "--delay", "30", "ссылка")
+            # A word of the US layout: xdotool types another letter by
+            # remapping a key for it, which a loaded shell may read unmapped.
+            self.desktop.run("xdotool", "type", "--delay", "30", "kiwi")
 
         def close_find_bar(nodes):
             click_node(self.desktop, node(nodes, "push button", "Закрыть поиск"))

@@ -148,16 +148,20 @@ class HostileDownloadTest(ShellTestCase):
         count = 54
         for index in range(count):
             self.serve("/files/%d" % index, attachment("many%02d.txt" % index, b"%d" % index))
+        # Paced: a link clicked while the last one's navigation is still being
+        # decided cancels it in the engine, before any request.
         self.serve("/page/many", page("many", download_links(
-            ["/files/%d" % i for i in range(count)], 50)))
+            ["/files/%d" % i for i in range(count)], 200)))
         shell, window = self.open_shell_on(page("start"))
         time.sleep(1)
         size = self.desktop.window_size(window)
         self.service.go_to("/page/many")
         # Generous: under the sanitizers and a full ctest -j the 54 take long.
         wait_until(lambda: self.settled(lambda entries: len(entries) >= count), 90)
+        asked = [i for i in range(count) if self.service.requested("/files/%d" % i)]
         self.assertEqual(len(os.listdir(self.downloads())), count,
-                         (sorted(os.listdir(self.downloads())), shell.output()))
+                         (sorted(os.listdir(self.downloads())), "asked for", asked,
+                          shell.output()[-3000:]))
         self.assertIsNotNone(wait_widget(self.desktop, LABEL, "ещё %d" % (count - 3)),
                              shell.output())
         self.assertIsNotNone(wait_widget(self.desktop, LABEL, "Загружено: many53.txt"))
