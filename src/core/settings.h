@@ -62,6 +62,14 @@ inline constexpr std::string_view FrameFormSubmittedMessage = "vexmor.frame-form
 inline constexpr std::string_view FrameDownloadRefusedMessage = "vexmor.frame-download-refused";
 inline constexpr std::string_view RefusedNavigationUri = "vexmor-refused:navigation";
 
+// The window to the web process, with no value: a download of the page has
+// started, so the next of the download links it clicked at once may go. The
+// engine cancels a main-frame navigation that is still being decided when
+// another starts: each waits for the last one to become a download, or at
+// most this long (a link that did not become one).
+inline constexpr std::string_view DownloadStartedMessage = "vexmor.download-started";
+inline constexpr std::chrono::milliseconds DownloadLinkSettleTimeout{5000};
+
 // How long a later start waits for the running instance to answer before it
 // gives up (a stopped or hung instance) instead of handing over.
 inline constexpr std::chrono::milliseconds RunningInstanceAnswerTimeout{3000};

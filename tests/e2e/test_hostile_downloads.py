@@ -144,14 +144,42 @@ class HostileDownloadTest(ShellTestCase):
         for index in range(6):
             self.assertIsNone(wait_widget(self.desktop, LABEL, "file%d.txt" % index, timeout=0.5))
 
+    def test_download_links_clicked_at_once_all_land(self):
+        # As a file manager's "download the selected files" does it: one
+        # link after another in the same task, some of the service, some
+        # data: URLs named by the link; the engine would keep only the last.
+        files = {"sel%d.txt" % i: b"file %d" % i for i in range(5)}
+        for name, content in files.items():
+            self.serve("/files/" + name, attachment(name, content))
+        links = [["/files/" + name, ""] for name in files]
+        links[2:2] = [["data:text/plain,inline%20one", "one.txt"],
+                      ["data:text/plain,inline%20two", "two.txt"]]
+        self.serve("/page/selected", page("selected", """<script>
+setTimeout(function () {
+  %s.forEach(function (link) {
+    var a = document.createElement('a'); a.href = link[0]; a.setAttribute('download', link[1]);
+    document.body.appendChild(a); a.click();
+  });
+  report('selected', {what: 'clicked'});
+}, 300);
+</script>""" % json.dumps(links)))
+        shell, window = self.open_shell_on(page("start"))
+        self.service.go_to("/page/selected")
+        self.assertIsNotNone(self.service.wait_report("selected", "clicked"), shell.output())
+        expected = set(files) | {"one.txt", "two.txt"}
+        self.assertEqual(self.wait_files(expected), expected, shell.output())
+        for name, content in files.items():
+            self.assertEqual(self.read(name), content)
+        self.assertEqual((self.read("one.txt"), self.read("two.txt")), (b"inline one", b"inline two"))
+        # The page stays: none of its links took its place.
+        self.assert_page_stays("selected", time.monotonic())
+
     def test_many_downloads_keep_the_window_and_the_state_file_as_they_were(self):
         count = 54
         for index in range(count):
             self.serve("/files/%d" % index, attachment("many%02d.txt" % index, b"%d" % index))
-        # Paced: a link clicked while the last one's navigation is still being
-        # decided cancels it in the engine, before any request.
         self.serve("/page/many", page("many", download_links(
-            ["/files/%d" % i for i in range(count)], 200)))
+            ["/files/%d" % i for i in range(count)], 50)))
         shell, window = self.open_shell_on(page("start"))
         time.sleep(1)
         size = self.desktop.window_size(window)

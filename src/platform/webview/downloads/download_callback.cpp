@@ -142,6 +142,27 @@ struct Feedback {
 
 void DeleteFeedback(gpointer feedback, GClosure*) { delete static_cast<Feedback*>(feedback); }
 
+gboolean TellPageDownloadStarted(gpointer data) {
+  auto* view_ref = static_cast<GWeakRef*>(data);
+  if (auto* web_view = static_cast<WebKitWebView*>(g_weak_ref_get(view_ref))) {
+    const std::string name(DownloadStartedMessage);
+    webkit_web_view_send_message_to_page(web_view, webkit_user_message_new(name.c_str(), nullptr),
+                                         nullptr, nullptr, nullptr);
+    g_object_unref(web_view);
+  }
+  g_weak_ref_clear(view_ref);
+  delete view_ref;
+  return G_SOURCE_REMOVE;
+}
+
+// The page's next waiting download link may go (settings.h): told once the
+// engine has also told the web process that its load became a download.
+void TellPageSoon(WebKitWebView* web_view) {
+  auto* view_ref = new GWeakRef;
+  g_weak_ref_init(view_ref, web_view);
+  g_idle_add(TellPageDownloadStarted, view_ref);
+}
+
 void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer data) {
   const auto& feedback = *static_cast<Feedback*>(data);
   WebKitWebView* web_view = webkit_download_get_web_view(download);
@@ -153,7 +174,9 @@ void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer dat
   g_signal_connect(download, "decide-destination", G_CALLBACK(OnDecideDestination), nullptr);
   g_signal_connect(download, "failed", G_CALLBACK(OnFailed), nullptr);
   g_signal_connect(download, "finished", G_CALLBACK(OnFinished), nullptr);
-  if (web_view) ShowDownload(web_view, download, feedback.app, *feedback.opener);
+  if (!web_view) return;
+  ShowDownload(web_view, download, feedback.app, *feedback.opener);
+  TellPageSoon(web_view);
 }
 
 gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,

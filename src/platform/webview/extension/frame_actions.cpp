@@ -1,5 +1,6 @@
 #include "platform/webview/extension/frame_actions.h"
 
+#include <chrono>
 #include <string>
 
 #include "core/log_url.h"
@@ -9,6 +10,9 @@ namespace vexmor::extension {
 namespace {
 
 WebKitWebExtension* the_extension = nullptr;
+
+// On each page: its main frame's function that lets the next download link go.
+constexpr char DownloadStartedKey[] = "vexmor-download-started";
 
 // Runs in the shell's own script world, which the page's scripts cannot
 // reach, as the last listener of a click (on the window, bubbling). It
@@ -21,7 +25,12 @@ WebKitWebExtension* the_extension = nullptr;
 // than the main frame's, as the first listener of the click (on the window,
 // capturing): without the user's click or a user action still in force, the
 // download is cancelled and reported.
-constexpr char ClickListenerScript[] = R"JS((function (report, refuseDownload) {
+//
+// In the main frame, download links clicked while the last one is still on
+// its way to becoming a download (the engine would cancel it) wait their
+// turn: each goes once the window says a download started, or after
+// `settleMs`. A blob: link goes at once, as its page may revoke it at once.
+constexpr char ClickListenerScript[] = R"JS((function (report, refuseDownload, settleMs) {
   function linkOf(event) {
     for (var node = event.target; node; node = node.parentNode) {
       if ((node.localName === 'a' || node.localName === 'area') &&
@@ -75,6 +84,34 @@ constexpr char ClickListenerScript[] = R"JS((function (report, refuseDownload) {
     event.preventDefault();
     refuseDownload(link.href);
   }, true);
+  if (window !== window.top) return;
+  var waiting = [], underWay = false, timer = 0;
+  function go(link) {
+    underWay = true;
+    clearTimeout(timer);
+    timer = setTimeout(downloadStarted, settleMs);
+    if (link) link.click();
+  }
+  function downloadStarted() {
+    underWay = false;
+    clearTimeout(timer);
+    if (waiting.length) go(waiting.shift());
+  }
+  window.addEventListener('click', function (event) {
+    if (event.defaultPrevented || event.button !== 0 || event.ctrlKey || event.shiftKey ||
+        event.metaKey || event.altKey)
+      return;
+    var link = linkOf(event);
+    if (!link || !link.hasAttribute('download') || link.protocol === 'blob:') return;
+    if (!underWay) return go(null);
+    event.preventDefault();
+    // A copy outside the document: the page's listeners already had this click.
+    var copy = document.createElement('a');
+    copy.href = link.href;
+    copy.setAttribute('download', link.getAttribute('download'));
+    waiting.push(copy);
+  });
+  return downloadStarted;
 }))JS";
 
 void Tell(WebKitWebPage* page, std::string_view name, const char* value) {
@@ -107,8 +144,15 @@ void OnWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKit
                                             nullptr, G_TYPE_NONE, 1, G_TYPE_STRING);
   JSCValue* refuse = jsc_value_new_function(context, nullptr, G_CALLBACK(ReportRefusedDownload),
                                             page_id, nullptr, G_TYPE_NONE, 1, G_TYPE_STRING);
-  g_object_unref(jsc_value_function_call(install, JSC_TYPE_VALUE, report, JSC_TYPE_VALUE, refuse,
-                                         G_TYPE_NONE));
+  const auto settle_ms = std::chrono::milliseconds(DownloadLinkSettleTimeout).count();
+  // The main frame's install gives what the window's word calls.
+  JSCValue* started =
+      jsc_value_function_call(install, JSC_TYPE_VALUE, report, JSC_TYPE_VALUE, refuse,
+                              G_TYPE_DOUBLE, static_cast<double>(settle_ms), G_TYPE_NONE);
+  if (webkit_frame_is_main_frame(frame))
+    g_object_set_data_full(G_OBJECT(page), DownloadStartedKey, started, g_object_unref);
+  else
+    g_object_unref(started);
   g_object_unref(refuse);
   g_object_unref(report);
   g_object_unref(install);
@@ -134,6 +178,15 @@ WebKitScriptWorld* FrameActionsWorld() {
   return world;
 }
 
+// The window says a download of the page started: the next waiting link goes.
+gboolean OnUserMessage(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
+  if (webkit_user_message_get_name(message) != DownloadStartedMessage) return FALSE;
+  auto* started = static_cast<JSCValue*>(g_object_get_data(G_OBJECT(page), DownloadStartedKey));
+  if (started && jsc_value_is_function(started))
+    g_object_unref(jsc_value_function_call(started, G_TYPE_NONE));
+  return TRUE;
+}
+
 }  // namespace
 
 void WatchFrameActionsIn(WebKitWebExtension* extension) {
@@ -143,6 +196,7 @@ void WatchFrameActionsIn(WebKitWebExtension* extension) {
 }
 
 void WatchFrameActions(WebKitWebPage* page) {
+  g_signal_connect(page, "user-message-received", G_CALLBACK(OnUserMessage), nullptr);
   g_signal_connect(webkit_web_page_get_form_manager(page, nullptr), "will-send-submit-event",
                    G_CALLBACK(OnWillSendSubmitEvent), page);
 }
