@@ -40,7 +40,7 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 from browser_session import (BenchHandler, Display, Tree, become_session_reaper,  # noqa: E402
                              browser_commands, parsed_options,
-                             compositing_note, fresh_env, median, serve_in_thread)
+                             compositing_note, fresh_env, median, print_ratio_table, serve_in_thread)
 
 START_PATH = "/console/code"
 MODES = {"cold": "a fresh HOME for every run",
@@ -423,29 +423,9 @@ def summarize(results, names):
 
 
 def print_table(table, names, out=sys.stdout):
-    ref = "Chromium"
-    pairs = [(n, ref) for n in names if n != ref] if ref in names else []
-    if "vexmor" in names and "engine" in names:
-        pairs.append(("vexmor", "engine"))
-    head = ["metric"] + names + [f"{a}/{b}" for a, b in pairs]
-    rows = [head]
-    for key, label, fmt in METRICS:
-        if all(table[n][key] is None for n in names):
-            continue
-        row = [label]
-        for n in names:
-            v = table[n][key]
-            row.append("-" if v is None else fmt.format(v))
-        for a, b in pairs:
-            x, y = table[a][key], table[b][key]
-            row.append("-" if x is None or not y else f"{x / y:.2f}x")
-        rows.append(row)
-    rows.append(["runs (failed)"] + [f"{table[n]['runs']} ({table[n]['failed']})" for n in names] + [""] * len(pairs))
-    widths = [max(len(r[i]) for r in rows) for i in range(len(head))]
-    for i, r in enumerate(rows):
-        print("  ".join(c.rjust(w) if j else c.ljust(w) for j, (c, w) in enumerate(zip(r, widths))), file=out)
-        if i == 0:
-            print("  ".join("-" * w for w in widths), file=out)
+    print_ratio_table(table, names, METRICS,
+                      ("runs (failed)", lambda n: f"{table[n]['runs']} ({table[n]['failed']})"),
+                      out, skip_empty=True)
     for n in names:
         kinds = sorted(table[n]["pss_by_kind"].items(), key=lambda kv: -kv[1])
         print(f"  PSS after ready by process (MB), {n}: " + ", ".join(f"{k} {v:.0f}" for k, v in kinds), file=out)

@@ -418,3 +418,35 @@ def become_session_reaper(runner):
     libc = ctypes.CDLL(None, use_errno=True)
     if libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0:
         raise SystemExit("prctl(PR_SET_CHILD_SUBREAPER) failed")
+
+
+def print_ratio_table(table, names, metrics, runs, out=sys.stdout, skip_empty=False):
+    """Prints `metrics` ((key, label, format) rows) for each browser in
+    `names`, then each one's ratio to Chromium and the shell's to the engine
+    floor; `runs` = (label, cell of a browser's name) is the last row.
+    `skip_empty` leaves out a metric no browser has."""
+    ref = "Chromium"
+    # Every browser against Chromium, and the shell against the engine floor.
+    pairs = [(n, ref) for n in names if n != ref] if ref in names else []
+    if "vexmor" in names and "engine" in names:
+        pairs.append(("vexmor", "engine"))
+    head = ["metric"] + names + [f"{a}/{b}" for a, b in pairs]
+    rows = [head]
+    for key, label, fmt in metrics:
+        if skip_empty and all(table[n][key] is None for n in names):
+            continue
+        row = [label]
+        for n in names:
+            v = table[n][key]
+            row.append("-" if v is None else fmt.format(v))
+        for a, b in pairs:
+            x, y = table[a][key], table[b][key]
+            row.append("-" if x is None or not y else f"{x / y:.2f}x")
+        rows.append(row)
+    label, cell = runs
+    rows.append([label] + [cell(n) for n in names] + [""] * len(pairs))
+    widths = [max(len(r[i]) for r in rows) for i in range(len(head))]
+    for i, r in enumerate(rows):
+        print("  ".join(c.rjust(w) if j else c.ljust(w) for j, (c, w) in enumerate(zip(r, widths))), file=out)
+        if i == 0:
+            print("  ".join("-" * w for w in widths), file=out)

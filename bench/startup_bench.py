@@ -57,7 +57,7 @@ HERE = Path(__file__).resolve().parent
 from browser_session import (BenchHandler, Display, Tree, become_session_reaper,  # noqa: E402
                              browser_commands, parsed_options,
                              compositing_note, fresh_env, median, process_kind, quiet_point,
-                             serve_in_thread)
+                             print_ratio_table, serve_in_thread)
 START_PATH = "/console/code"
 BEACON_PATH = "/bench/loaded"
 
@@ -369,29 +369,9 @@ def summarize(results, names):
 
 def print_table(table, names, opts, out=sys.stdout):
     ref = "Chromium"
-    # Every browser against Chromium, and the shell against the engine floor.
-    pairs = [(n, ref) for n in names if n != ref]
-    if "vexmor" in names and "engine" in names:
-        pairs.append(("vexmor", "engine"))
-    head = ["metric"] + names + [f"{a}/{b}" for a, b in pairs]
-    rows = [head]
-    for key, label, fmt in METRICS:
-        row = [label]
-        for n in names:
-            v = table[n][key]
-            row.append("-" if v is None else fmt.format(v))
-        for n, d in pairs:
-            a, b = table[n][key], table[d][key]
-            row.append("-" if a is None or not b else f"{a / b:.2f}x")
-        rows.append(row)
-    rows.append(["runs (failed, never quiet)"] +
-                [f"{table[n]['runs']} ({table[n]['failed']}, {table[n]['never_quiet']})" for n in names] +
-                [""] * len(pairs))
-    widths = [max(len(r[i]) for r in rows) for i in range(len(head))]
-    for i, r in enumerate(rows):
-        print("  ".join(c.rjust(w) if j else c.ljust(w) for j, (c, w) in enumerate(zip(r, widths))), file=out)
-        if i == 0:
-            print("  ".join("-" * w for w in widths), file=out)
+    print_ratio_table(table, names, METRICS, (
+        "runs (failed, never quiet)",
+        lambda n: f"{table[n]['runs']} ({table[n]['failed']}, {table[n]['never_quiet']})"), out)
     print(f"quiet: from the load event on, tree CPU below {opts.quiet_rate * 100:.0f}% of one core in every"
           f" {opts.quiet_window:.1f} s window to the end of the run (cap {opts.cap:.0f} s), then {opts.idle:.0f} s of idle; memory {opts.pss_delay:.0f} s after load: summed PSS of the"
           f" tree, and its resident pages each counted once (not lowered by other programs that"
