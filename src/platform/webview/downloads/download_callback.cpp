@@ -14,6 +14,7 @@
 #include "core/settings.h"
 #include "platform/downloads/download_notification.h"
 #include "platform/webview/downloads/downloads_bar.h"
+#include "platform/webview/view_idle.h"
 
 namespace vexmor::platform {
 namespace {
@@ -142,25 +143,14 @@ struct Feedback {
 
 void DeleteFeedback(gpointer feedback, GClosure*) { delete static_cast<Feedback*>(feedback); }
 
-gboolean TellPageDownloadStarted(gpointer data) {
-  auto* view_ref = static_cast<GWeakRef*>(data);
-  if (auto* web_view = static_cast<WebKitWebView*>(g_weak_ref_get(view_ref))) {
-    const std::string name(DownloadStartedMessage);
-    webkit_web_view_send_message_to_page(web_view, webkit_user_message_new(name.c_str(), nullptr),
-                                         nullptr, nullptr, nullptr);
-    g_object_unref(web_view);
-  }
-  g_weak_ref_clear(view_ref);
-  delete view_ref;
-  return G_SOURCE_REMOVE;
-}
-
 // The page's next waiting download link may go (settings.h): told once the
 // engine has also told the web process that its load became a download.
 void TellPageSoon(WebKitWebView* web_view) {
-  auto* view_ref = new GWeakRef;
-  g_weak_ref_init(view_ref, web_view);
-  g_idle_add(TellPageDownloadStarted, view_ref);
+  WhenIdle(web_view, [](WebKitWebView* view) {
+    const std::string name(DownloadStartedMessage);
+    webkit_web_view_send_message_to_page(view, webkit_user_message_new(name.c_str(), nullptr),
+                                         nullptr, nullptr, nullptr);
+  });
 }
 
 void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer data) {

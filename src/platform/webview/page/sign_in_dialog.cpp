@@ -6,6 +6,7 @@
 
 #include "core/ui_texts.h"
 #include "platform/webview/page/page_dialog.h"
+#include "platform/webview/view_idle.h"
 
 namespace vexmor::platform {
 namespace {
@@ -47,22 +48,6 @@ void ShowTheAnswer(WebKitAuthenticationRequest* request) {
 }
 
 void DeleteDialog(gpointer dialog) { delete static_cast<SignInDialog*>(dialog); }
-
-struct Restart {
-  GWeakRef web_view;
-  std::string uri;
-};
-
-gboolean StartAgain(gpointer data) {
-  auto* restart = static_cast<Restart*>(data);
-  if (auto* web_view = static_cast<WebKitWebView*>(g_weak_ref_get(&restart->web_view))) {
-    webkit_web_view_load_uri(web_view, restart->uri.c_str());
-    g_object_unref(web_view);
-  }
-  g_weak_ref_clear(&restart->web_view);
-  delete restart;
-  return G_SOURCE_REMOVE;
-}
 
 }  // namespace
 
@@ -140,9 +125,9 @@ gboolean SignInDialog::OnLoadFailed(WebKitWebView* web_view, WebKitLoadEvent, gc
     return FALSE;
   g_debug("sign-in: the load started as its request was dropped, so it starts again");
   // Once the engine is done with the failed load.
-  auto* restart = new Restart{{}, failing_uri};
-  g_weak_ref_init(&restart->web_view, web_view);
-  g_idle_add(StartAgain, restart);
+  WhenIdle(web_view, [uri = std::string(failing_uri)](WebKitWebView* view) {
+    webkit_web_view_load_uri(view, uri.c_str());
+  });
   return TRUE;
 }
 
